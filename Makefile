@@ -1,0 +1,36 @@
+# Two entry points: `make demo` runs dialsmith on the example configuration,
+# `make test` builds with sanitizers and runs every test. Both install what is missing first.
+SHELL := /bin/bash
+FUZZ_SECONDS ?= 20
+
+.PHONY: demo test deps build-release build-asan fuzz bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build-release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+
+demo: build-release
+	./build/release/src-cli/dialsmith parse examples/wezterm.lua
+
+build-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+
+test: build-asan
+	ctest --preset asan
+	$(MAKE) --no-print-directory fuzz
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzzers.sh build/fuzz/fuzz
+
+bench: build-release
+	./build/release/bench/dialsmith_bench --benchmark_counters_tabular=true
+	bash scripts/bench-latency.sh build/release/src-cli/dialsmith
+
+clean:
+	rm -rf build

@@ -1,0 +1,2 @@
+// Entry point placeholder; the front end replaces it.
+int main() { return 0; }

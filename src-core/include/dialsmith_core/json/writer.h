@@ -1,0 +1,61 @@
+// Our JSON writer. Every JSON text the system prints goes through it, so the
+// layout and the number forms are the same everywhere:
+//
+//   - two spaces of indentation per level, one member or element per line,
+//     ": " between a key and its value, "[]" and "{}" for empty containers;
+//   - strings escaped as JSON requires (quote, backslash, control characters),
+//     every other character written as it is;
+//   - doubles through text::json_number ("8.0", "0.00001", "1e16"), non-finite
+//     doubles as null; integers as integers.
+//
+// Records are streamed member by member in field order (begin_object, key,
+// value..., end_object); generic values (nlohmann::json, whose objects keep
+// their keys sorted) are written with value().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace dialsmith_core::json {
+
+class JsonWriter {
+ public:
+  void begin_object();
+  void end_object();
+  void begin_array();
+  void end_array();
+  // The key of the next member of the current object.
+  void key(std::string_view name);
+
+  void string(std::string_view text);
+  void number(double value);
+  void integer(std::int64_t value);
+  void unsigned_integer(std::uint64_t value);
+  void boolean(bool value);
+  void null();
+  void value(const nlohmann::json& value);
+
+  // The text written so far (no trailing line break).
+  const std::string& str() const { return out_; }
+  std::string take() { return std::move(out_); }
+
+ private:
+  void before_value();
+
+  std::string out_;
+  // One entry per open container: how many members or elements it holds so far.
+  std::vector<std::size_t> counts_;
+  bool after_key_ = false;
+};
+
+// The pretty text of a generic JSON value.
+std::string to_pretty_string(const nlohmann::json& value);
+
+// Appends `text` as a JSON string literal (with quotes) to `out`.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace dialsmith_core::json
