@@ -37,6 +37,7 @@ struct WidgetValue {
   Variant value;
 
   WidgetValue() = default;
+  explicit WidgetValue(Variant v) : value(std::move(v)) {}
   static WidgetValue string(std::string text) { return WidgetValue{Variant(std::in_place_index<0>, std::move(text))}; }
   static WidgetValue number(double number) { return WidgetValue{Variant(std::in_place_index<1>, number)}; }
   static WidgetValue boolean(bool flag) { return WidgetValue{Variant(std::in_place_index<2>, flag)}; }
