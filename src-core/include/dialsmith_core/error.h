@@ -34,6 +34,9 @@ class DialsmithError {
   static DialsmithError missing_parameter(std::string param);
   static DialsmithError invalid_parameter(std::string_view param, std::string_view message);
   static DialsmithError invalid_parameter(std::string_view param, std::string&& message);
+  static DialsmithError invalid_parameter(std::string_view param, const char* message) {
+    return invalid_parameter(param, std::string_view(message));
+  }
   static DialsmithError file_not_found(std::string path);
   static DialsmithError permission_denied(std::string path);
 

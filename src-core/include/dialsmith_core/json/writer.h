@@ -45,6 +45,7 @@ class JsonWriter {
 
  private:
   void before_value();
+  void end_container(char close);
 
   std::string out_;
   // One entry per open container: how many members or elements it holds so far.
