@@ -55,10 +55,23 @@ WidgetMetadata WidgetMetadata::new_(std::string widget_type, std::string name, s
 
 namespace {
 
+void string_member(json::JsonWriter& writer, std::string_view key, std::string_view text) {
+  writer.key(key);
+  writer.string(text);
+}
+
+template <typename Item, typename WriteItem>
+void array_member(json::JsonWriter& writer, std::string_view key, const std::vector<Item>& items,
+                  WriteItem write_item) {
+  writer.key(key);
+  writer.begin_array();
+  for (const Item& item : items) write_item(writer, item);
+  writer.end_array();
+}
+
 void write_constraint(json::JsonWriter& writer, const WidgetConstraint& constraint) {
   writer.begin_object();
-  writer.key("type");
-  writer.string(constraint.kind_name());
+  string_member(writer, "type", constraint.kind_name());
   std::visit(
       [&writer](const auto& rule) {
         using Rule = std::decay_t<decltype(rule)>;
@@ -71,13 +84,11 @@ void write_constraint(json::JsonWriter& writer, const WidgetConstraint& constrai
           writer.key("length");
           writer.unsigned_integer(rule.length);
         } else if constexpr (std::is_same_v<Rule, WidgetConstraint::Pattern>) {
-          writer.key("regex");
-          writer.string(rule.regex);
+          string_member(writer, "regex", rule.regex);
         } else if constexpr (std::is_same_v<Rule, WidgetConstraint::Options>) {
-          writer.key("values");
-          writer.begin_array();
-          for (const std::string& value : rule.values) writer.string(value);
-          writer.end_array();
+          array_member(writer, "values", rule.values, [](json::JsonWriter& w, const std::string& value) {
+            w.string(value);
+          });
         }
         // Required has no member besides its type.
       },
@@ -87,12 +98,9 @@ void write_constraint(json::JsonWriter& writer, const WidgetConstraint& constrai
 
 void write_property(json::JsonWriter& writer, const WidgetProperty& property) {
   writer.begin_object();
-  writer.key("name");
-  writer.string(property.name);
-  writer.key("description");
-  writer.string(property.description);
-  writer.key("data_type");
-  writer.string(property.data_type);
+  string_member(writer, "name", property.name);
+  string_member(writer, "description", property.description);
+  string_member(writer, "data_type", property.data_type);
   writer.key("default_value");
   if (property.default_value) {
     writer.value(*property.default_value);
@@ -101,23 +109,16 @@ void write_property(json::JsonWriter& writer, const WidgetProperty& property) {
   }
   writer.key("required");
   writer.boolean(property.required);
-  writer.key("constraints");
-  writer.begin_array();
-  for (const WidgetConstraint& constraint : property.constraints) write_constraint(writer, constraint);
-  writer.end_array();
+  array_member(writer, "constraints", property.constraints, write_constraint);
   writer.end_object();
 }
 
 void write_example(json::JsonWriter& writer, const WidgetExample& example) {
   writer.begin_object();
-  writer.key("title");
-  writer.string(example.title);
-  writer.key("description");
-  writer.string(example.description);
-  writer.key("decorator");
-  writer.string(example.decorator);
-  writer.key("config_line");
-  writer.string(example.config_line);
+  string_member(writer, "title", example.title);
+  string_member(writer, "description", example.description);
+  string_member(writer, "decorator", example.decorator);
+  string_member(writer, "config_line", example.config_line);
   writer.end_object();
 }
 
@@ -125,24 +126,13 @@ void write_example(json::JsonWriter& writer, const WidgetExample& example) {
 
 void write_json(json::JsonWriter& writer, const WidgetMetadata& metadata) {
   writer.begin_object();
-  writer.key("widget_type");
-  writer.string(metadata.widget_type);
-  writer.key("name");
-  writer.string(metadata.name);
-  writer.key("description");
-  writer.string(metadata.description);
-  writer.key("category");
-  writer.string(metadata.category);
-  writer.key("properties");
-  writer.begin_array();
-  for (const WidgetProperty& property : metadata.properties) write_property(writer, property);
-  writer.end_array();
-  writer.key("examples");
-  writer.begin_array();
-  for (const WidgetExample& example : metadata.examples) write_example(writer, example);
-  writer.end_array();
-  writer.key("version");
-  writer.string(metadata.version);
+  string_member(writer, "widget_type", metadata.widget_type);
+  string_member(writer, "name", metadata.name);
+  string_member(writer, "description", metadata.description);
+  string_member(writer, "category", metadata.category);
+  array_member(writer, "properties", metadata.properties, write_property);
+  array_member(writer, "examples", metadata.examples, write_example);
+  string_member(writer, "version", metadata.version);
   writer.key("core");
   writer.boolean(metadata.core);
   writer.end_object();
