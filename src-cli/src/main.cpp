@@ -1,2 +1,3 @@
-// Entry point placeholder; the front end replaces it.
-int main() { return 0; }
+#include "startup.h"
+
+int main(int argc, char** argv) { return dialsmith::startup::run(argc, argv); }

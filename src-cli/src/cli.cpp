@@ -1,0 +1,190 @@
+#include "cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+#include "dialsmith_core/text/unicode.h"
+
+namespace dialsmith::cli {
+namespace {
+
+// Text values (the format options, the docs widget type) must be valid UTF-8;
+// paths are taken as the operating system passed them.
+const CLI::Validator utf8_text(
+    [](std::string& value) -> std::string {
+      if (dialsmith_core::text::is_valid_utf8(value)) return {};
+      return "value is not valid UTF-8";
+    },
+    "");
+
+std::optional<std::uint16_t> parse_port(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+const CLI::Validator port_range(
+    [](std::string& value) -> std::string {
+      if (parse_port(value)) return {};
+      return "'" + value + "' is not a port: expected a whole number from 0 to 65535";
+    },
+    "");
+
+// The raw values CLI11 fills in; turned into the argument records afterwards.
+struct RawValues {
+  bool debug = false;
+  bool verbose = false;
+  ParseArgs parse;
+  std::string parse_file;
+  std::string gui_file;
+  std::string gui_port = std::to_string(DEFAULT_PORT);
+  ValidateArgs validate;
+  std::string validate_file;
+  DocsArgs docs;
+  std::string docs_widget_type;
+  DebugArgs debug_args;
+  std::string debug_file;
+  std::string help_command;
+};
+
+// The global flags, accepted on the top level and on every subcommand.
+void add_global_flags(CLI::App& app, RawValues& raw) {
+  app.add_flag("-d,--debug", raw.debug, "Enable debug output");
+  app.add_flag("-v,--verbose", raw.verbose, "Enable verbose output");
+}
+
+void define(CLI::App& app, RawValues& raw) {
+  app.set_version_flag("-V,--version", std::string(PROGRAM_NAME) + " " + VERSION, "Print version");
+  app.require_subcommand(1);
+  add_global_flags(app, raw);
+
+  auto* parse = app.add_subcommand("parse", "Parse a configuration file and display widgets");
+  parse->add_option("file", raw.parse_file, "Configuration file to parse")->type_name("FILE")->required();
+  parse->add_option("-f,--format", raw.parse.format, "Output format (json, table, yaml)")
+      ->type_name("FORMAT")
+      ->capture_default_str()
+      ->check(utf8_text);
+  parse->add_flag("-l,--layout", raw.parse.layout, "Generate automatic layout");
+  add_global_flags(*parse, raw);
+
+  auto* gui = app.add_subcommand("gui", "Launch the GUI application");
+  gui->add_option("file", raw.gui_file, "Configuration file to load")->type_name("FILE");
+  gui->add_option("-p,--port", raw.gui_port, "Port for development server")
+      ->type_name("PORT")
+      ->capture_default_str()
+      ->check(port_range);
+  add_global_flags(*gui, raw);
+
+  auto* validate = app.add_subcommand("validate", "Validate a configuration file");
+  validate->add_option("file", raw.validate_file, "Configuration file to validate")->type_name("FILE")->required();
+  validate->add_flag("-a,--all", raw.validate.all, "Show all validation details");
+  add_global_flags(*validate, raw);
+
+  auto* widgets = app.add_subcommand("widgets", "List available widget types");
+  add_global_flags(*widgets, raw);
+
+  auto* docs = app.add_subcommand("docs", "Generate documentation for widgets");
+  docs->add_option("widget_type", raw.docs_widget_type, "Widget type to document (optional)")
+      ->type_name("WIDGET_TYPE")
+      ->check(utf8_text);
+  docs->add_option("-f,--format", raw.docs.format, "Output format (markdown, json, text)")
+      ->type_name("FORMAT")
+      ->capture_default_str()
+      ->check(utf8_text);
+  add_global_flags(*docs, raw);
+
+  auto* debug = app.add_subcommand("debug", "Debug configuration parsing");
+  debug->add_option("file", raw.debug_file, "Configuration file to debug")->type_name("FILE")->required();
+  debug->add_flag("--tokens", raw.debug_args.tokens, "Show lexer tokens");
+  debug->add_flag("--ast", raw.debug_args.ast, "Show AST structure");
+  debug->add_flag("--widgets", raw.debug_args.widgets, "Show widget creation process");
+  add_global_flags(*debug, raw);
+
+  auto* help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
+  help->add_option("command", raw.help_command, "The subcommand whose help to print")->type_name("COMMAND");
+}
+
+Commands chosen_command(const CLI::App& app, RawValues& raw) {
+  if (app.got_subcommand("parse")) {
+    raw.parse.file = raw.parse_file;
+    return std::move(raw.parse);
+  }
+  if (app.got_subcommand("gui")) {
+    GuiArgs args;
+    if (!raw.gui_file.empty() || app.get_subcommand("gui")->count("file") > 0) args.file = raw.gui_file;
+    args.port = *parse_port(raw.gui_port);
+    return args;
+  }
+  if (app.got_subcommand("validate")) {
+    raw.validate.file = raw.validate_file;
+    return std::move(raw.validate);
+  }
+  if (app.got_subcommand("widgets")) return WidgetsArgs{};
+  if (app.got_subcommand("docs")) {
+    if (app.get_subcommand("docs")->count("widget_type") > 0) raw.docs.widget_type = raw.docs_widget_type;
+    return std::move(raw.docs);
+  }
+  raw.debug_args.file = raw.debug_file;
+  return std::move(raw.debug_args);
+}
+
+// The usage error text: the parser's message and where to find help.
+std::string usage_error(const CLI::App& app, const CLI::Error& error) {
+  std::string command = PROGRAM_NAME;
+  for (const CLI::App* sub : app.get_subcommands()) {
+    if (sub->get_name() != "help") command += " " + sub->get_name();
+  }
+  return "error: " + std::string(error.what()) + "\n\nFor more information, try '" + command + " --help'.\n";
+}
+
+EarlyExit on_stdout(int status, std::string text) { return EarlyExit{status, std::move(text), {}}; }
+EarlyExit on_stderr(int status, std::string text) { return EarlyExit{status, {}, std::move(text)}; }
+
+}  // namespace
+
+std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* argv) {
+  CLI::App app(ABOUT, PROGRAM_NAME);
+  RawValues raw;
+  define(app, raw);
+
+  if (argc <= 1) return std::unexpected(on_stderr(2, app.help()));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return std::unexpected(on_stdout(0, app.help()));
+  } catch (const CLI::CallForAllHelp&) {
+    return std::unexpected(on_stdout(0, app.help("", CLI::AppFormatMode::All)));
+  } catch (const CLI::CallForVersion& version) {
+    return std::unexpected(on_stdout(0, std::string(version.what()) + "\n"));
+  } catch (const CLI::ParseError& error) {
+    return std::unexpected(on_stderr(2, usage_error(app, error)));
+  }
+
+  if (app.got_subcommand("help")) {
+    if (raw.help_command.empty()) return std::unexpected(on_stdout(0, app.help()));
+    for (const CLI::App* sub : app.get_subcommands({})) {
+      if (sub->get_name() == raw.help_command) {
+        return std::unexpected(on_stdout(0, sub->help(PROGRAM_NAME)));
+      }
+    }
+    const CLI::ValidationError unknown("COMMAND", "unrecognized subcommand '" + raw.help_command + "'");
+    return std::unexpected(on_stderr(2, usage_error(app, unknown)));
+  }
+
+  Cli cli{.command = chosen_command(app, raw), .debug = raw.debug, .verbose = raw.verbose};
+  return cli;
+}
+
+const char* log_level_word(const Cli& cli) {
+  if (cli.debug) return "debug";
+  if (cli.verbose) return "info";
+  return "warn";
+}
+
+}  // namespace dialsmith::cli

@@ -1,0 +1,30 @@
+// The six command handlers. Each takes its argument record by value and
+// returns success or a front-end error; start-up turns the outcome into the
+// exit status. Everything a handler prints goes to standard output through
+// `output`, coloured through `console`.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "cli.h"
+#include "front_error.h"
+
+namespace dialsmith::commands {
+
+CommandResult handle_parse(cli::ParseArgs args);
+CommandResult handle_gui(cli::GuiArgs args);
+CommandResult handle_validate(cli::ValidateArgs args);
+CommandResult handle_widgets();
+CommandResult handle_docs(cli::DocsArgs args);
+CommandResult handle_debug(cli::DebugArgs args);
+
+// Reads a configuration file whole as UTF-8 text on the runtime's worker.
+// A failure is "Failed to read configuration file" caused by the reader's
+// message (the operating system's, or "stream did not contain valid UTF-8").
+std::expected<std::string, FrontError> read_config_file(const std::filesystem::path& file);
+
+// A path as text for display: bytes that are not valid UTF-8 become U+FFFD.
+std::string display_path(const std::filesystem::path& file);
+
+}  // namespace dialsmith::commands

@@ -1,0 +1,55 @@
+// The front end's error: a chain of messages, the outermost first, then its
+// causes from the outermost inward. Command handlers return it; start-up
+// prints it as the error report on standard error:
+//
+//   Error: Failed to read configuration file
+//
+//   Caused by:
+//       No such file or directory (os error 2)
+//
+// With two or more causes each cause line starts with its index from 0,
+// right-aligned in five columns ("    0: ...").
+#pragma once
+
+#include <expected>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialsmith_core/error.h"
+
+namespace dialsmith {
+
+class FrontError {
+ public:
+  explicit FrontError(std::string message) : message_(std::move(message)) {}
+
+  // A core error as it is: its display text, no cause (it has none).
+  static FrontError from(const dialsmith_core::DialsmithError& error) { return FrontError(error.message()); }
+
+  // This error wrapped under a context message, which becomes the outermost.
+  FrontError context(std::string message) &&;
+
+  const std::string& message() const { return message_; }
+  const std::vector<std::string>& causes() const { return causes_; }
+
+  // The full report, ending with a line break.
+  std::string report() const;
+
+ private:
+  std::string message_;
+  std::vector<std::string> causes_;
+};
+
+// Wraps an error under a context message: with_context("Failed to ...", error).
+inline FrontError with_context(std::string message, FrontError cause) {
+  return std::move(cause).context(std::move(message));
+}
+inline FrontError with_context(std::string message, const dialsmith_core::DialsmithError& cause) {
+  return with_context(std::move(message), FrontError::from(cause));
+}
+
+// The outcome of a command handler.
+using CommandResult = std::expected<void, FrontError>;
+
+}  // namespace dialsmith

@@ -1,0 +1,82 @@
+// The task runtime: a thin layer that runs the process's one main task on the
+// main thread and performs blocking work — whole-file reads — on a worker
+// thread. The main task waits for a read to finish; nothing else runs in
+// parallel with it.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace dialsmith::runtime {
+
+class Runtime {
+ public:
+  // Starts the worker thread. Fails with the system's message when the thread
+  // cannot be started.
+  static std::expected<std::unique_ptr<Runtime>, std::string> build();
+
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+  // Finishes the queued work and stops the worker.
+  ~Runtime();
+
+  // Runs the main task on the calling thread; while it runs, the free
+  // functions below use this runtime.
+  template <typename F>
+  auto block_on(F&& task) {
+    Current scope(this);
+    return std::forward<F>(task)();
+  }
+
+  // Runs `job` on the worker thread; the future holds its result.
+  template <typename F>
+  auto spawn_blocking(F&& job) -> std::future<decltype(job())> {
+    auto task = std::make_shared<std::packaged_task<decltype(job())()>>(std::forward<F>(job));
+    auto future = task->get_future();
+    enqueue([task] { (*task)(); });
+    return future;
+  }
+
+ private:
+  Runtime() = default;
+  void enqueue(std::function<void()> job);
+  void work();
+
+  struct Current {
+    explicit Current(Runtime* runtime);
+    ~Current();
+    Runtime* previous;
+  };
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::thread worker_;
+
+  friend Runtime* current();
+};
+
+// The runtime whose main task is running, or nullptr.
+Runtime* current();
+
+// Reads a whole file as UTF-8 text, on the current runtime's worker (or on
+// the calling thread when no runtime runs). The error is the message the user
+// reads: the operating system's text and number ("No such file or directory
+// (os error 2)"), or "stream did not contain valid UTF-8".
+std::expected<std::string, std::string> read_to_string(const std::filesystem::path& path);
+
+// The operating system's message for an error number, with the number:
+// "No such file or directory (os error 2)".
+std::string os_error_message(int error_number);
+
+}  // namespace dialsmith::runtime

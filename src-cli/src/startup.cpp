@@ -1,0 +1,100 @@
+#include "startup.h"
+
+#include <cstdio>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "cli.h"
+#include "commands/commands.h"
+#include "front_error.h"
+#include "logging.h"
+#include "output.h"
+#include "runtime.h"
+
+namespace dialsmith::startup {
+namespace {
+
+void write_stderr(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+CommandResult dispatch(cli::Commands command) {
+  return std::visit(
+      [](auto&& args) -> CommandResult {
+        using Args = std::decay_t<decltype(args)>;
+        if constexpr (std::is_same_v<Args, cli::ParseArgs>) {
+          return commands::handle_parse(std::move(args));
+        } else if constexpr (std::is_same_v<Args, cli::GuiArgs>) {
+          return commands::handle_gui(std::move(args));
+        } else if constexpr (std::is_same_v<Args, cli::ValidateArgs>) {
+          return commands::handle_validate(std::move(args));
+        } else if constexpr (std::is_same_v<Args, cli::WidgetsArgs>) {
+          return commands::handle_widgets();
+        } else if constexpr (std::is_same_v<Args, cli::DocsArgs>) {
+          return commands::handle_docs(std::move(args));
+        } else {
+          static_assert(std::is_same_v<Args, cli::DebugArgs>);
+          return commands::handle_debug(std::move(args));
+        }
+      },
+      std::move(command));
+}
+
+// Flushes standard output and gives the exit status: a lost write is an
+// error; a reader that went away ends the process quietly.
+int finish(int status, const FrontError* error) {
+  const output::FlushResult flushed = output::finish();
+  if (error != nullptr) {
+    write_stderr(error->report());
+    return 1;
+  }
+  switch (flushed.status) {
+    case output::FlushStatus::Ok:
+      return status;
+    case output::FlushStatus::BrokenPipe:
+      return 1;
+    case output::FlushStatus::Failed:
+      write_stderr(with_context("Failed to write to standard output",
+                                FrontError(runtime::os_error_message(flushed.error_number)))
+                       .report());
+      return 1;
+  }
+  return 1;
+}
+
+int main_task(int argc, const char* const* argv) {
+  auto parsed = cli::parse_command_line(argc, argv);
+  if (!parsed) {
+    const cli::EarlyExit& early = parsed.error();
+    output::write(early.out);
+    if (!early.err.empty()) write_stderr(early.err);
+    return finish(early.status, nullptr);
+  }
+  cli::Cli cli = std::move(*parsed);
+
+  logging::install(cli::log_level_word(cli));
+
+  // Registration of the core widget kinds goes here, before any command runs:
+  // a failure ends the task with "Failed to register core widgets" caused by
+  // the core error, and no command runs.
+
+  CommandResult outcome = dispatch(std::move(cli.command));
+  return finish(0, outcome ? nullptr : &outcome.error());
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv) {
+  auto runtime = runtime::Runtime::build();
+  if (!runtime) {
+    write_stderr(with_context("Failed building the Runtime", FrontError(runtime.error())).report());
+    return 1;
+  }
+  const int status = (*runtime)->block_on([&] { return main_task(argc, argv); });
+  runtime->reset();  // the runtime shuts down before the process exits
+  return status;
+}
+
+}  // namespace dialsmith::startup
