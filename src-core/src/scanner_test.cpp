@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialsmith_core/log.h"
+#include "dialsmith_core/parser.h"
+
+namespace dialsmith_core::parser {
+namespace {
+
+// Captures the warning events of the scan as "level target: message" lines.
+class ScannerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(captured_);
+    sink_->set_pattern("%l %n: %v");
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("", sink_));
+    log::set_filter(log::Filter::parse("dialsmith_core=warn"));
+  }
+
+  void SetUp() override { captured_.str(""); }
+
+  static std::vector<std::string> warnings() {
+    std::vector<std::string> lines;
+    std::istringstream in(captured_.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  static inline std::ostringstream captured_;
+  static inline std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+};
+
+std::string region(std::string_view lines) {
+  return "local config = {}\n-- <<TUNER-START>>\n" + std::string(lines) + "-- <<TUNER-END>>\nreturn config\n";
+}
+
+// An entry as "key | value | decorator | kind", enough to tell entries apart.
+std::string describe(const ConfigEntry& entry) {
+  return entry.key + " | " + entry.value + " | " + entry.decorator + " | " +
+         std::string(ast::kind_name(entry.annotation.ui_type));
+}
+
+struct MarkerCase {
+  std::string text;
+  std::string error;  // empty: an empty list
+};
+
+TEST_F(ScannerTest, Markers) {
+  const MarkerCase cases[] = {
+      {"", "Config error: No tuner start marker found in configuration"},
+      {"-- <<TUNER-END>>\n", "Config error: No tuner start marker found in configuration"},
+      {"-- <<TUNER-START>>\n-- @ui:slider\nx = 1\n", "Config error: No tuner end marker found in configuration"},
+      {"-- <<TUNER-END>>\n-- <<TUNER-START>>\n", "Config error: Invalid tuner marker positions"},
+      {"-- <<TUNER-END>>\n-- <<TUNER-START>>\n-- <<TUNER-END>>\n", "Config error: Invalid tuner marker positions"},
+      {"-- <<tuner-start>>\n-- <<TUNER-END>>\n", "Config error: No tuner start marker found in configuration"},
+      {"-- <<TUNER-START>>-- <<TUNER-END>>", ""},
+      {"-- <<TUNER-START>>\n-- <<TUNER-END>>", ""},
+      {"-- <<TUNER-START>>\n\n\n-- <<TUNER-END>>", ""},
+  };
+  for (const MarkerCase& c : cases) {
+    auto entries = parse_annotations(c.text);
+    if (c.error.empty()) {
+      ASSERT_TRUE(entries.has_value()) << c.text;
+      EXPECT_TRUE(entries->empty()) << c.text;
+    } else {
+      ASSERT_FALSE(entries.has_value()) << c.text;
+      EXPECT_EQ(entries.error().kind(), DialsmithError::Kind::Config);
+      EXPECT_EQ(entries.error().message(), c.error) << c.text;
+    }
+  }
+}
+
+struct WalkCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> entries;
+  std::vector<std::string> warnings;
+};
+
+TEST_F(ScannerTest, WalksTheRegion) {
+  const WalkCase cases[] = {
+      {"decorator then assignment",
+       region("-- @ui:slider(min=8, max=72)\nconfig.font_size = 14\n"),
+       {"config.font_size | 14 | -- @ui:slider(min=8, max=72) | slider"}, {}},
+      {"blank lines are skipped",
+       region("-- @ui:slider(min=8, max=72)\n\n  \t\nconfig.font_size = 14\n"),
+       {"config.font_size | 14 | -- @ui:slider(min=8, max=72) | slider"}, {}},
+      {"table initialisation is skipped",
+       region("-- @ui:color_picker\n\nconfig.colors = config.colors or {}\nconfig.tab = config.tab or {}\n"
+              "config.colors.background = \"#000000\"\n"),
+       {"config.colors.background | \"#000000\" | -- @ui:color_picker | color_picker"}, {}},
+      {"blank after table initialisation ends the pairing",
+       region("-- @ui:color_picker\nconfig.colors = config.colors or {}\n\nconfig.colors.background = \"#000\"\n"),
+       {}, {}},
+      {"decorator on the last line", region("config.a = 1\n-- @ui:slider(min=1, max=2)\n"), {}, {}},
+      {"decorator on the last line without line feed",
+       "-- <<TUNER-START>>\n-- @ui:slider(min=1, max=2)-- <<TUNER-END>>", {}, {}},
+      {"value keeps trailing comma and comment",
+       region("-- @ui:slider(min=8, max=72)\nconfig.font_size = 14, -- points\n"),
+       {"config.font_size | 14, -- points | -- @ui:slider(min=8, max=72) | slider"}, {}},
+      {"indented decorator and blank after the prefix",
+       region("    -- @ui: slider(min=8, max=72)  \n\tconfig.font_size = 14\n"),
+       {"config.font_size | 14 | -- @ui: slider(min=8, max=72) | slider"}, {}},
+      {"no blank after the dashes", region("--@ui:slider(min=1, max=2)\nconfig.a = 1\n"), {}, {}},
+      {"decorators outside the region are ignored",
+       "-- @ui:slider(min=1, max=2)\nconfig.a = 1\n-- <<TUNER-START>>\n-- <<TUNER-END>>\n"
+       "-- @ui:slider(min=1, max=2)\nconfig.b = 2\n",
+       {}, {}},
+      {"failing decorator, then a valid one",
+       region("-- @ui:slider\nconfig.a = 1\n-- @ui:select(options=[a, b])\nconfig.b = \"a\"\n"),
+       {"config.b | \"a\" | -- @ui:select(options=[a, b]) | select"},
+       {"warning dialsmith_core::parser: Failed to parse decorator '-- @ui:slider': Missing required parameter: "
+        "min/max for slider"}},
+      {"the candidate is never scanned as a decorator",
+       region("-- @ui:slider(min=1, max=2)\n-- @ui:slider(min = 1, max = 2)\nconfig.a = 1\n"),
+       {"-- @ui:slider(min | 1, max = 2) | -- @ui:slider(min=1, max=2) | slider"}, {}},
+      {"candidate without \" = \" drops the decorator silently",
+       region("-- @ui:slider\n-- a comment\nconfig.a=1\n-- @ui:text\nconfig.b = 2\n"),
+       {"config.b | 2 | -- @ui:text | text"}, {}},
+      {"any statement with \" = \" pairs",
+       region("-- @ui:numerical\nlocal size  =  14\n"), {"local size | 14 | -- @ui:numerical | numerical"}, {}},
+      {"only the first \" = \" splits",
+       region("-- @ui:text\nconfig.a = b = c\n"), {"config.a | b = c | -- @ui:text | text"}, {}},
+      {"a multi-line value keeps its first line",
+       region("-- @ui:text\nconfig.keys = {\n-- @ui:numerical\n  x = 1,\n}\n"),
+       {"config.keys | { | -- @ui:text | text", "x | 1, | -- @ui:numerical | numerical"}, {}},
+      {"region starts and ends mid-line",
+       "x -- <<TUNER-START>> -- @ui:text\nconfig.a = 1 -- <<TUNER-END>> y = 2\n",
+       {"config.a | 1 | -- @ui:text | text"}, {}},
+      {"Unicode whitespace is trimmed",
+       region("\u3000-- @ui:text\u00a0\n\u2003\nconfig.a\u00a0 = \u00a01\u2028\n"),
+       {"config.a | 1 | -- @ui:text | text"}, {}},
+      {"empty decorator and bad character warn",
+       region("-- @ui:\nconfig.a = 1\n-- @ui:slider(min=-5)\nconfig.b = 2\n"),
+       {},
+       {"warning dialsmith_core::parser: Failed to parse decorator '-- @ui:': Invalid decoration: Empty decorator "
+        "annotation",
+        "warning dialsmith_core::parser: Failed to parse decorator '-- @ui:slider(min=-5)': Parse error at position "
+        "11: Unexpected character: '-'"}},
+      {"a decorator with no assignment below gives no warning", region("-- @ui:slider\n"), {}, {}},
+      {"braces in the decorator reach the log unformatted",
+       region("-- @ui:x(a={}) {}\nconfig.a = 1\n"),
+       {},
+       {"warning dialsmith_core::parser: Failed to parse decorator '-- @ui:x(a={}) {}': Parse error at position 8: "
+        "Unexpected token: LBRACE"}},
+  };
+  for (const WalkCase& c : cases) {
+    captured_.str("");
+    auto entries = parse_annotations(c.text);
+    ASSERT_TRUE(entries.has_value()) << c.name << ": " << entries.error().message();
+    std::vector<std::string> described;
+    for (const ConfigEntry& entry : *entries) described.push_back(describe(entry));
+    EXPECT_EQ(described, c.entries) << c.name;
+    EXPECT_EQ(warnings(), c.warnings) << c.name;
+  }
+}
+
+TEST_F(ScannerTest, CrlfLinesGiveTheSameEntries) {
+  const std::string lf = region(
+      "-- @ui:slider(min=8, max=72)\nconfig.font_size = 14\n\n-- @ui:color_picker\n"
+      "config.colors = config.colors or {}\nconfig.colors.background = \"#000000\"\n");
+  std::string crlf;
+  for (char c : lf) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  auto from_lf = parse_annotations(lf);
+  auto from_crlf = parse_annotations(crlf);
+  ASSERT_TRUE(from_lf.has_value());
+  ASSERT_TRUE(from_crlf.has_value());
+  ASSERT_EQ(from_lf->size(), 2u);
+  EXPECT_EQ(to_json_string(*from_crlf), to_json_string(*from_lf));
+}
+
+TEST_F(ScannerTest, JsonOfTheEntries) {
+  EXPECT_EQ(to_json_string({}), "[]");
+
+  auto entries = parse_annotations(
+      region("-- @ui:slider(min=8, max=72)\nconfig.font_size = 14\n\n"
+             "-- @ui:theme_selector(allow_custom=true)\nconfig.color_scheme = \"Dracula\"\n"));
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(to_json_string(*entries),
+            "[\n"
+            "  {\n"
+            "    \"key\": \"config.font_size\",\n"
+            "    \"value\": \"14\",\n"
+            "    \"annotation\": {\n"
+            "      \"ui_type\": \"slider\",\n"
+            "      \"params\": {\n"
+            "        \"min\": 8.0,\n"
+            "        \"max\": 72.0\n"
+            "      }\n"
+            "    },\n"
+            "    \"decorator\": \"-- @ui:slider(min=8, max=72)\"\n"
+            "  },\n"
+            "  {\n"
+            "    \"key\": \"config.color_scheme\",\n"
+            "    \"value\": \"\\\"Dracula\\\"\",\n"
+            "    \"annotation\": {\n"
+            "      \"ui_type\": {\n"
+            "        \"custom\": \"theme_selector\"\n"
+            "      },\n"
+            "      \"params\": {\n"
+            "        \"allow_custom\": true\n"
+            "      }\n"
+            "    },\n"
+            "    \"decorator\": \"-- @ui:theme_selector(allow_custom=true)\"\n"
+            "  }\n"
+            "]");
+}
+
+// Hostile input must stay linear: these finish at once when it does and
+// would run for hours when it does not.
+TEST_F(ScannerTest, HostileInputs) {
+  std::string many;
+  for (int i = 0; i < 200000; ++i) many += "-- @ui:slider(min=1, max=2)\n";
+  auto entries = parse_annotations(region(many));
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(entries->size(), 0u);  // each decorator is the previous one's candidate, without " = "
+
+  std::string pairs;
+  for (int i = 0; i < 100000; ++i) pairs += "-- @ui:text(q=\"\nx = \"\n";
+  captured_.str("");
+  entries = parse_annotations(region(pairs));
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(entries->size(), 0u);
+  EXPECT_EQ(warnings().size(), 100000u);
+
+  const std::string long_line = "-- @ui:x(a=\"" + std::string(1 << 20, '"') + "\n" + "config.a = " +
+                                std::string(1 << 20, ' ') + "1\n" + std::string(1 << 20, '=') + "\n";
+  captured_.str("");
+  entries = parse_annotations(region(long_line));
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(entries->size(), 0u);
+  EXPECT_EQ(warnings().size(), 1u);
+}
+
+}  // namespace
+}  // namespace dialsmith_core::parser
