@@ -142,6 +142,12 @@ std::string usage_error(const CLI::App& app, const CLI::Error& error) {
   return "error: " + std::string(error.what()) + "\n\nFor more information, try '" + command + " --help'.\n";
 }
 
+// The top level's help, even after a subcommand was chosen (App::help would
+// describe the chosen subcommand instead).
+std::string top_level_help(const CLI::App& app) {
+  return app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+}
+
 EarlyExit on_stdout(int status, std::string text) { return EarlyExit{status, std::move(text), {}}; }
 EarlyExit on_stderr(int status, std::string text) { return EarlyExit{status, {}, std::move(text)}; }
 
@@ -163,17 +169,23 @@ std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* ar
   } catch (const CLI::CallForVersion& version) {
     return std::unexpected(on_stdout(0, std::string(version.what()) + "\n"));
   } catch (const CLI::ParseError& error) {
+    // A mistyped command name reads better than "A subcommand is required".
+    if (app.get_subcommands().empty() && !app.remaining().empty()) {
+      const CLI::ExtrasError unknown("unrecognized subcommand '" + app.remaining().front() + "'",
+                                     CLI::ExitCodes::ExtrasError);
+      return std::unexpected(on_stderr(2, usage_error(app, unknown)));
+    }
     return std::unexpected(on_stderr(2, usage_error(app, error)));
   }
 
   if (app.got_subcommand("help")) {
-    if (raw.help_command.empty()) return std::unexpected(on_stdout(0, app.help()));
+    if (raw.help_command.empty()) return std::unexpected(on_stdout(0, top_level_help(app)));
     for (const CLI::App* sub : app.get_subcommands({})) {
       if (sub->get_name() == raw.help_command) {
         return std::unexpected(on_stdout(0, sub->help(PROGRAM_NAME)));
       }
     }
-    const CLI::ValidationError unknown("COMMAND", "unrecognized subcommand '" + raw.help_command + "'");
+    const CLI::ValidationError unknown("unrecognized subcommand '" + raw.help_command + "'");
     return std::unexpected(on_stderr(2, usage_error(app, unknown)));
   }
 

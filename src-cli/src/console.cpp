@@ -53,11 +53,15 @@ std::string sgr(std::string_view text, Style style, bool enabled) {
 
 std::string paint(std::string_view text, Style style) { return sgr(text, style, colors_enabled()); }
 
-std::string paint_padded(std::string_view text, Style style, std::size_t width) {
+std::string pad(std::string_view text, std::size_t width) {
   std::string padded(text);
   const std::size_t visible = display_width(text);
   if (visible < width) padded.append(width - visible, ' ');
-  return paint(padded, style);
+  return padded;
+}
+
+std::string paint_padded(std::string_view text, Style style, std::size_t width) {
+  return paint(pad(text, width), style);
 }
 
 std::size_t display_width(std::string_view text) {

@@ -75,6 +75,9 @@ std::string paint(std::string_view text, Style style);
 // sequences; a longer text is kept whole.
 std::string paint_padded(std::string_view text, Style style, std::size_t width);
 
+// `text` padded on the right with spaces to `width` display characters.
+std::string pad(std::string_view text, std::size_t width);
+
 // The number of display characters (Unicode scalar values) of UTF-8 text.
 std::size_t display_width(std::string_view text);
 

@@ -119,7 +119,11 @@ std::shared_ptr<spdlog::sinks::sink> make_line_sink(std::function<void(std::stri
 }
 
 void install(std::string_view level_word) {
-  auto sink = make_line_sink([](std::string_view line) { output::write(line); }, log_color_enabled());
+  install(level_word, [](std::string_view line) { output::write(line); }, log_color_enabled());
+}
+
+void install(std::string_view level_word, std::function<void(std::string_view)> write, bool color) {
+  auto sink = make_line_sink(std::move(write), color);
   // The default logger carries the sink that every target's logger shares;
   // its own name stays empty, so the filter leaves its level alone.
   auto default_logger = std::make_shared<spdlog::logger>("", sink);

@@ -44,5 +44,7 @@ std::shared_ptr<spdlog::sinks::sink> make_line_sink(std::function<void(std::stri
 // Installs the process-wide logging: the default logger writing to standard
 // output through `output::write`, and the filter for the level word.
 void install(std::string_view level_word);
+// The same with another destination for the lines.
+void install(std::string_view level_word, std::function<void(std::string_view)> write, bool color);
 
 }  // namespace dialsmith::logging
