@@ -58,6 +58,11 @@ class FakeThemeSelector final : public Fake<FakeThemeSelector> {
 
 }  // namespace dialsmith_core::widgets::registry::testing
 
+namespace dialsmith_core {
+// Readable failure output for error comparisons.
+inline void PrintTo(const DialsmithError& error, std::ostream* os) { *os << error.dump(); }
+}  // namespace dialsmith_core
+
 namespace dialsmith_core::widgets::registry {
 namespace {
 
