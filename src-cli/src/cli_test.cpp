@@ -45,76 +45,59 @@ TEST(CommandLine, GlobalFlagsOnEitherSideAndLevelWord) {
   }
 }
 
+// The record a command line yields; fails the test when it yields none.
+template <typename Args>
+Args record_of(std::vector<std::string> args) {
+  auto cli = parse(args);
+  EXPECT_TRUE(cli.has_value()) << args.front() << ": " << (cli ? "" : cli.error().err);
+  if (!cli || !std::holds_alternative<Args>(cli->command)) {
+    ADD_FAILURE() << "wrong command for " << args.front();
+    return Args{};
+  }
+  return std::get<Args>(cli->command);
+}
+
 TEST(CommandLine, ArgumentRecords) {
-  {
-    auto cli = parse({"parse", "in.lua"});
-    ASSERT_TRUE(cli);
-    const auto& args = std::get<ParseArgs>(cli->command);
-    EXPECT_EQ(args.file, "in.lua");
-    EXPECT_EQ(args.format, "table");
-    EXPECT_FALSE(args.layout);
-  }
-  {
-    // Any format text is accepted; the command decides what it means.
-    auto cli = parse({"parse", "--format", "xml", "-l", "in.lua"});
-    ASSERT_TRUE(cli);
-    const auto& args = std::get<ParseArgs>(cli->command);
-    EXPECT_EQ(args.format, "xml");
-    EXPECT_TRUE(args.layout);
-  }
-  {
-    auto cli = parse({"gui"});
-    ASSERT_TRUE(cli);
-    const auto& args = std::get<GuiArgs>(cli->command);
-    EXPECT_FALSE(args.file.has_value());
-    EXPECT_EQ(args.port, 5173);
-  }
-  {
-    auto cli = parse({"gui", "x.lua", "-p", "0"});
-    ASSERT_TRUE(cli);
-    const auto& args = std::get<GuiArgs>(cli->command);
-    EXPECT_EQ(args.file, std::filesystem::path("x.lua"));
-    EXPECT_EQ(args.port, 0);
-  }
-  {
-    auto cli = parse({"gui", "--port=65535"});
-    ASSERT_TRUE(cli);
-    EXPECT_EQ(std::get<GuiArgs>(cli->command).port, 65535);
-  }
-  {
-    auto cli = parse({"validate", "-a", "in.lua"});
-    ASSERT_TRUE(cli);
-    const auto& args = std::get<ValidateArgs>(cli->command);
-    EXPECT_EQ(args.file, "in.lua");
-    EXPECT_TRUE(args.all);
-  }
-  {
-    auto cli = parse({"docs"});
-    ASSERT_TRUE(cli);
-    const auto& args = std::get<DocsArgs>(cli->command);
-    EXPECT_FALSE(args.widget_type.has_value());
-    EXPECT_EQ(args.format, "markdown");
-  }
-  {
-    auto cli = parse({"docs", "slider", "-f", "json"});
-    ASSERT_TRUE(cli);
-    const auto& args = std::get<DocsArgs>(cli->command);
-    EXPECT_EQ(args.widget_type, "slider");
-    EXPECT_EQ(args.format, "json");
-  }
-  {
-    auto cli = parse({"debug", "--widgets", "in.lua", "--tokens"});
-    ASSERT_TRUE(cli);
-    const auto& args = std::get<DebugArgs>(cli->command);
-    EXPECT_TRUE(args.tokens);
-    EXPECT_FALSE(args.ast);
-    EXPECT_TRUE(args.widgets);
-  }
-  {
-    auto cli = parse({"widgets"});
-    ASSERT_TRUE(cli);
-    EXPECT_TRUE(std::holds_alternative<WidgetsArgs>(cli->command));
-  }
+  const auto parse_default = record_of<ParseArgs>({"parse", "in.lua"});
+  EXPECT_EQ(parse_default.file, "in.lua");
+  EXPECT_EQ(parse_default.format, "table");
+  EXPECT_FALSE(parse_default.layout);
+
+  // Any format text is accepted; the command decides what it means.
+  const auto parse_xml = record_of<ParseArgs>({"parse", "--format", "xml", "-l", "in.lua"});
+  EXPECT_EQ(parse_xml.format, "xml");
+  EXPECT_TRUE(parse_xml.layout);
+
+  const auto gui_default = record_of<GuiArgs>({"gui"});
+  EXPECT_FALSE(gui_default.file.has_value());
+  EXPECT_EQ(gui_default.port, 5173);
+
+  const auto gui_zero = record_of<GuiArgs>({"gui", "x.lua", "-p", "0"});
+  EXPECT_EQ(gui_zero.file, std::filesystem::path("x.lua"));
+  EXPECT_EQ(gui_zero.port, 0);
+  EXPECT_EQ(record_of<GuiArgs>({"gui", "--port=65535"}).port, 65535);
+  EXPECT_EQ(record_of<GuiArgs>({"gui", "-p", "08080"}).port, 8080);
+
+  const auto validate = record_of<ValidateArgs>({"validate", "-a", "in.lua"});
+  EXPECT_EQ(validate.file, "in.lua");
+  EXPECT_TRUE(validate.all);
+  EXPECT_FALSE(record_of<ValidateArgs>({"validate", "in.lua"}).all);
+
+  const auto docs_default = record_of<DocsArgs>({"docs"});
+  EXPECT_FALSE(docs_default.widget_type.has_value());
+  EXPECT_EQ(docs_default.format, "markdown");
+
+  const auto docs_json = record_of<DocsArgs>({"docs", "slider", "-f", "json"});
+  EXPECT_EQ(docs_json.widget_type, "slider");
+  EXPECT_EQ(docs_json.format, "json");
+
+  const auto debug = record_of<DebugArgs>({"debug", "--widgets", "in.lua", "--tokens"});
+  EXPECT_EQ(debug.file, "in.lua");
+  EXPECT_TRUE(debug.tokens);
+  EXPECT_FALSE(debug.ast);
+  EXPECT_TRUE(debug.widgets);
+
+  record_of<WidgetsArgs>({"widgets"});
 }
 
 TEST(CommandLine, PathsKeepTheBytesTheSystemPassed) {
