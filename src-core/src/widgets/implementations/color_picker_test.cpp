@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "dialsmith_core/json/writer.h"
+#include "dialsmith_core/parser.h"
+#include "dialsmith_core/widgets/factory.h"
 
 namespace dialsmith_core::widgets::implementations::color_picker {
 namespace {
@@ -345,6 +347,36 @@ TEST(ColorPickerWidget, WorksThroughTheWidgetInterface) {
   EXPECT_EQ(widget->to_config_string(), "\"hsl(210, 50%, 40%)\"");
   EXPECT_EQ(widget->render_data().at("color_picker")["parsed_color"]["hex"], "#336699");
   EXPECT_FALSE(widget->set_value(WidgetValue::string("#336699")).has_value());
+}
+
+// The value text of the file reaches the widget as text only when the
+// decorator says type=color; otherwise it is read as a number and fails first.
+TEST(ColorPickerWidget, FromAConfigurationLine) {
+  struct Case {
+    std::string_view decorator;
+    std::optional<std::string> failure;  // message of the failure before any widget is made
+  };
+  const Case cases[] = {
+      {R"(-- @ui: color_picker(format="hex", alpha=false) type=color)", std::nullopt},
+      {"-- @ui:color_picker()", "Invalid parameter value for 'value': cannot parse '\"#333333\"' as number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.decorator));
+    Result<ast::Annotation> annotation = parser::parse_decorator_line(c.decorator);
+    ASSERT_TRUE(annotation.has_value()) << annotation.error().message();
+    Result<WidgetValue> value = factory::WidgetFactory::parse_config_value("\"#333333\"", *annotation);
+    if (c.failure) {
+      ASSERT_FALSE(value.has_value());
+      EXPECT_EQ(value.error().message(), *c.failure);
+      continue;
+    }
+    ASSERT_TRUE(value.has_value()) << value.error().message();
+    Result<ColorPickerWidget> widget =
+        ColorPickerWidget::from_annotation("widget-colors-background", "config.colors.background", *annotation, *value);
+    ASSERT_TRUE(widget.has_value()) << widget.error().message();
+    EXPECT_EQ(widget->get_value(), WidgetValue::string("#333333"));
+    EXPECT_EQ(widget->parse_current_color()->hex, "#333333");
+  }
 }
 
 }  // namespace
