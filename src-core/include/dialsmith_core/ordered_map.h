@@ -3,8 +3,9 @@
 // Decorator parameters and object values are listed in the order they were
 // written, so every printed form is stable. Inserting a key that is already
 // present replaces its value in place (the key keeps its first position).
-// Small maps are searched linearly; larger ones build a hash index on demand,
-// so a decorator with many parameters stays linear.
+// Small maps are searched linearly; larger ones keep a hash index, built when
+// the map grows past the limit, so a decorator with many parameters stays
+// linear. Lookups never modify the map: reading one from several threads is safe.
 #pragma once
 
 #include <cstddef>
@@ -21,12 +22,12 @@ template <typename V>
 class OrderedMap {
  public:
   OrderedMap() = default;
-  OrderedMap(const OrderedMap& other) : keys_(other.keys_), values_(other.values_) {}
+  OrderedMap(const OrderedMap& other) : keys_(other.keys_), values_(other.values_) { rebuild_index(); }
   OrderedMap& operator=(const OrderedMap& other) {
     if (this != &other) {
       keys_ = other.keys_;
       values_ = other.values_;
-      index_.reset();
+      rebuild_index();
     }
     return *this;
   }
@@ -45,6 +46,7 @@ class OrderedMap {
     if (index_) index_->emplace(key, keys_.size());
     keys_.push_back(std::move(key));
     values_.push_back(std::move(value));
+    if (!index_ && keys_.size() > kLinearLimit) rebuild_index();
     return true;
   }
 
@@ -74,16 +76,19 @@ class OrderedMap {
   };
   using Index = std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>;
 
+  void rebuild_index() {
+    index_.reset();
+    if (keys_.size() <= kLinearLimit) return;
+    index_ = std::make_unique<Index>();
+    for (std::size_t i = 0; i < keys_.size(); ++i) index_->emplace(keys_[i], i);
+  }
+
   std::size_t find_index(std::string_view key) const {
-    if (keys_.size() <= kLinearLimit) {
+    if (!index_) {
       for (std::size_t i = 0; i < keys_.size(); ++i) {
         if (keys_[i] == key) return i;
       }
       return npos;
-    }
-    if (!index_) {
-      index_ = std::make_unique<Index>();
-      for (std::size_t i = 0; i < keys_.size(); ++i) index_->emplace(keys_[i], i);
     }
     auto it = index_->find(key);
     return it == index_->end() ? npos : it->second;
@@ -91,7 +96,7 @@ class OrderedMap {
 
   std::vector<std::string> keys_;
   std::vector<V> values_;
-  mutable std::unique_ptr<Index> index_;
+  std::unique_ptr<Index> index_;
 };
 
 }  // namespace dialsmith_core
