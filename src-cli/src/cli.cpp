@@ -116,7 +116,7 @@ Commands chosen_command(const CLI::App& app, RawValues& raw) {
   }
   if (app.got_subcommand("gui")) {
     GuiArgs args;
-    if (!raw.gui_file.empty() || app.get_subcommand("gui")->count("file") > 0) args.file = raw.gui_file;
+    if (app.get_subcommand("gui")->count("file") > 0) args.file = raw.gui_file;
     args.port = *parse_port(raw.gui_port);
     return args;
   }
