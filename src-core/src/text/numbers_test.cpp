@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace dialsmith_core::text {
 namespace {
@@ -80,6 +82,101 @@ TEST(Numbers, EveryFormReadsBackAsTheSameDouble) {
     EXPECT_EQ(read_back(json_number(v)), v);
     EXPECT_EQ(read_back(debug_number(v)), v);
     EXPECT_EQ(read_back(plain_number(v)), v);
+  }
+}
+
+// Equal as numbers, and equal in sign for zeros and NaN.
+template <typename T>
+void expect_same_number(std::optional<T> got, std::optional<T> want) {
+  ASSERT_EQ(got.has_value(), want.has_value());
+  if (!want) return;
+  if (std::isnan(*want)) {
+    EXPECT_TRUE(std::isnan(*got)) << *got;
+  } else {
+    EXPECT_EQ(*got, *want);
+  }
+  EXPECT_EQ(std::signbit(*got), std::signbit(*want)) << *got;
+}
+
+TEST(ParseDecimal, ReadsBothWidthsAndRejectsEverythingElse) {
+  constexpr float kInfF = std::numeric_limits<float>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr float kNaNF = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    std::string_view text;
+    std::optional<double> f64;  // absent: rejected
+    std::optional<float> f32;
+  };
+  const Case cases[] = {
+      {"14", 14.0, 14.0f},
+      {"+3", 3.0, 3.0f},
+      {"-2.5e3", -2500.0, -2500.0f},
+      {".5", 0.5, 0.5f},
+      {"5.", 5.0, 5.0f},
+      {"007", 7.0, 7.0f},
+      {"1E-2", 0.01, 0.01f},
+      {"1e+5", 1e5, 1e5f},
+      {"0.1", 0.1, 0.1f},
+      {"-0", -0.0, -0.0f},
+      {"-0.0e-7", -0.0, -0.0f},
+      // The words, in any ASCII letter case, with either sign.
+      {"inf", kInf, kInfF},
+      {"INF", kInf, kInfF},
+      {"-Infinity", -kInf, -kInfF},
+      {"+iNfInItY", kInf, kInfF},
+      {"nan", kNaN, kNaNF},
+      {"+NaN", kNaN, kNaNF},
+      {"-NAN", -kNaN, -kNaNF},
+      // Rounded once, straight to the width: this text lies just above the
+      // midpoint between 1 and the next float, and exactly on it as a double.
+      {"1.00000005960464477539062500001", 1.0 + 0x1p-24, 1.0f + 0x1p-23f},
+      // Beyond the range: infinity or zero by the order of magnitude, signed.
+      {"1e39", 1e39, kInfF},
+      {"-1e39", -1e39, -kInfF},
+      {"1e400", kInf, kInfF},
+      {"-1e400", -kInf, -kInfF},
+      {"123456789e301", kInf, kInfF},
+      {"0.000123e-320", 0.0, 0.0f},
+      {"1e99999999999999999999", kInf, kInfF},
+      {"1e-50", 1e-50, 0.0f},
+      {"-1e-50", -1e-50, -0.0f},
+      {"1e-310", 1e-310, 0.0f},  // a subnormal double stays
+      {"0.00001e-400", 0.0, 0.0f},
+      {"-0.0001e-400", -0.0, -0.0f},
+      {"0e999", 0.0, 0.0f},
+      {"0.000000001e-99999999999999999999", 0.0, 0.0f},
+      // Not numbers.
+      {"", std::nullopt, std::nullopt},
+      {".", std::nullopt, std::nullopt},
+      {"-", std::nullopt, std::nullopt},
+      {"+", std::nullopt, std::nullopt},
+      {"-.", std::nullopt, std::nullopt},
+      {"1e", std::nullopt, std::nullopt},
+      {"1e+", std::nullopt, std::nullopt},
+      {"e5", std::nullopt, std::nullopt},
+      {".e5", std::nullopt, std::nullopt},
+      {"++1", std::nullopt, std::nullopt},
+      {"+-1", std::nullopt, std::nullopt},
+      {"--1", std::nullopt, std::nullopt},
+      {"1.5.2", std::nullopt, std::nullopt},
+      {"1e5.5", std::nullopt, std::nullopt},
+      {"1_000", std::nullopt, std::nullopt},
+      {"1,5", std::nullopt, std::nullopt},
+      {"0x10", std::nullopt, std::nullopt},
+      {" 1", std::nullopt, std::nullopt},
+      {"1 ", std::nullopt, std::nullopt},
+      {"infin", std::nullopt, std::nullopt},
+      {"infinityy", std::nullopt, std::nullopt},
+      {"nan(1)", std::nullopt, std::nullopt},
+      {"+-inf", std::nullopt, std::nullopt},
+      {"\u0130NF", std::nullopt, std::nullopt},  // no Unicode case folding
+      {"\u0131nf", std::nullopt, std::nullopt},
+      {"\uff11", std::nullopt, std::nullopt},  // a full-width digit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    expect_same_number(parse_decimal_f64(c.text), c.f64);
+    expect_same_number(parse_decimal_f32(c.text), c.f32);
   }
 }
 

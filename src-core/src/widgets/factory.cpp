@@ -1,107 +1,28 @@
 #include "dialsmith_core/widgets/factory.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
 
+#include "dialsmith_core/text/numbers.h"
 #include "dialsmith_core/text/unicode.h"
 
 namespace dialsmith_core::widgets::factory {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::size_t count_digits(std::string_view s, std::size_t from) {
-  std::size_t i = from;
-  while (i < s.size() && is_digit(s[i])) ++i;
-  return i - from;
-}
-
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_word[i]) return false;
-  }
-  return true;
-}
-
 // A signed 64-bit decimal integer: an optional "+" or "-", then one or more
 // ASCII digits, nothing else.
 std::optional<std::int64_t> parse_integer(std::string_view s) {
   std::size_t sign = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
-  if (s.size() == sign || count_digits(s, sign) != s.size() - sign) return std::nullopt;
+  if (s.size() == sign || s.find_first_not_of("0123456789", sign) != std::string_view::npos) return std::nullopt;
   if (s[0] == '+') s.remove_prefix(1);  // from_chars takes a minus sign only
   std::int64_t value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;  // beyond 64 bits
   return value;
-}
-
-// A decimal floating-point number: an optional sign, then "inf", "infinity"
-// or "nan" in any letter case, or digits with an optional fraction (either
-// side of the point may be empty, not both) and an optional exponent.
-// Magnitudes beyond the double range become infinity, tiny ones zero.
-std::optional<double> parse_float(std::string_view s) {
-  bool negative = !s.empty() && s[0] == '-';
-  std::string_view body = !s.empty() && (s[0] == '+' || s[0] == '-') ? s.substr(1) : s;
-  const double sign = negative ? -1.0 : 1.0;
-  if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity")) {
-    return sign * std::numeric_limits<double>::infinity();
-  }
-  if (equals_ignoring_ascii_case(body, "nan")) {
-    return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
-  }
-
-  const std::size_t int_digits = count_digits(body, 0);
-  std::size_t i = int_digits;
-  std::size_t frac_start = i;
-  std::size_t frac_digits = 0;
-  if (i < body.size() && body[i] == '.') {
-    frac_start = i + 1;
-    frac_digits = count_digits(body, frac_start);
-    i = frac_start + frac_digits;
-  }
-  if (int_digits + frac_digits == 0) return std::nullopt;
-  std::int64_t exponent = 0;
-  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-    ++i;
-    bool exponent_negative = i < body.size() && body[i] == '-';
-    if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
-    std::size_t exponent_digits = count_digits(body, i);
-    if (exponent_digits == 0) return std::nullopt;
-    for (std::size_t k = i; k < i + exponent_digits; ++k) {
-      exponent = std::min<std::int64_t>(exponent * 10 + (body[k] - '0'), 1'000'000'000);  // saturates
-    }
-    if (exponent_negative) exponent = -exponent;
-    i += exponent_digits;
-  }
-  if (i != body.size()) return std::nullopt;
-
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
-  if (ec == std::errc() && end == body.data() + body.size()) return sign * value;
-  if (ec != std::errc::result_out_of_range) return std::nullopt;
-
-  // Out of range: the power of ten of the leading non-zero digit says which way.
-  std::string_view digits_before = body.substr(0, int_digits);
-  std::string_view digits_after = body.substr(frac_start, frac_digits);
-  std::int64_t lead = 0;
-  if (std::size_t k = digits_before.find_first_not_of('0'); k != std::string_view::npos) {
-    lead = static_cast<std::int64_t>(int_digits - 1 - k);
-  } else if (std::size_t j = digits_after.find_first_not_of('0'); j != std::string_view::npos) {
-    lead = -static_cast<std::int64_t>(j + 1);
-  } else {
-    return sign * 0.0;
-  }
-  return lead + exponent > 0 ? sign * std::numeric_limits<double>::infinity() : sign * 0.0;
 }
 
 // An expression such as wezterm.font("Fira Code") stays text for number types.
@@ -147,7 +68,7 @@ Result<traits::WidgetValue> WidgetFactory::parse_config_value(std::string_view v
   }
   if (type == "float" || type == "number") {
     if (!s.empty() && is_expression(s)) return traits::WidgetValue::string(std::string(s));
-    std::optional<double> number = parse_float(s);
+    std::optional<double> number = text::parse_decimal_f64(s);
     if (!number) return fail(cannot_parse(s, "number"));
     return traits::WidgetValue::number(*number);
   }

@@ -1,4 +1,5 @@
-// Every textual form of a double, in one place.
+// Every textual form of a double, in one place, and the one reader of
+// decimal number text.
 //
 // All forms use the shortest digits that read back as the same double
 // (std::to_chars); they differ in where exponent notation starts, in how whole
@@ -14,7 +15,9 @@
 //   NaN        (null)     NaN        NaN          NaN
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace dialsmith_core::text {
 
@@ -37,5 +40,16 @@ std::string plain_number(double value);
 // Configuration-file text: whole numbers as integer digits without sign for
 // zero ("14", "-3", "0" for -0.0), other numbers in plain notation.
 std::string config_number(double value);
+
+// Reads a whole text as a decimal number: an optional "+" or "-", then "inf",
+// "infinity" or "nan" in any ASCII letter case, or digits with an optional
+// fraction (either side of the point may be empty, not both) and an optional
+// exponent ("e" or "E", an optional sign, digits). Nothing else is accepted:
+// no white space, no hexadecimal, no digit separators. The text is rounded
+// once, straight to the target type; magnitudes beyond its range become
+// infinity and those below its smallest value zero, keeping the sign (NaN
+// keeps it too).
+std::optional<double> parse_decimal_f64(std::string_view text);
+std::optional<float> parse_decimal_f32(std::string_view text);
 
 }  // namespace dialsmith_core::text

@@ -1,11 +1,9 @@
 #include "dialsmith_core/widgets/implementations/color_decode.h"
 
-#include <charconv>
 #include <cmath>
-#include <limits>
-#include <system_error>
 #include <vector>
 
+#include "dialsmith_core/text/numbers.h"
 #include "dialsmith_core/text/unicode.h"
 
 namespace dialsmith_core::widgets::implementations::color_picker {
@@ -13,16 +11,6 @@ namespace dialsmith_core::widgets::implementations::color_picker {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_word[i]) return false;
-  }
-  return true;
-}
 
 int hex_digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -43,77 +31,6 @@ std::string hex_of(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   append_hex_byte(out, g);
   append_hex_byte(out, b);
   return out;
-}
-
-// Whether an unsigned decimal text (digits, optional fraction, optional
-// exponent) that the float reader found out of range is too large (true) or
-// too small (false). The exponent saturates, so any length of text is safe.
-bool is_magnitude_at_least_one(std::string_view text) {
-  std::size_t i = 0;
-  long long order = 0;
-  bool found = false;
-  std::size_t int_start = i;
-  while (i < text.size() && is_digit(text[i])) ++i;
-  const std::size_t int_end = i;
-  for (std::size_t k = int_start; k < int_end && !found; ++k) {
-    if (text[k] != '0') {
-      order = static_cast<long long>(int_end - k) - 1;
-      found = true;
-    }
-  }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    const std::size_t frac_start = i;
-    while (i < text.size() && is_digit(text[i])) {
-      if (!found && text[i] != '0') {
-        order = -static_cast<long long>(i - frac_start) - 1;
-        found = true;
-      }
-      ++i;
-    }
-  }
-  if (!found) return false;
-  long long exponent = 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    for (; i < text.size() && is_digit(text[i]); ++i) {
-      if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[i] - '0');
-    }
-    if (negative) exponent = -exponent;
-  }
-  return order + exponent >= 0;
-}
-
-// A 32-bit float: an optional sign, then "inf", "infinity" or "nan" in any
-// letter case, or decimal digits with an optional fraction and exponent.
-// Values beyond the float range become infinity or zero.
-std::optional<float> parse_float(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  constexpr float kInfinity = std::numeric_limits<float>::infinity();
-  if (equals_ignoring_ascii_case(text, "inf") || equals_ignoring_ascii_case(text, "infinity")) {
-    return negative ? -kInfinity : kInfinity;
-  }
-  if (equals_ignoring_ascii_case(text, "nan")) return std::numeric_limits<float>::quiet_NaN();
-  // Only digits or a point may follow the sign: this keeps out a second sign
-  // and the reader's own words ("nan(...)").
-  if (text.empty() || !(is_digit(text.front()) || text.front() == '.')) return std::nullopt;
-
-  float value = 0.0f;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-  if (ptr != end) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) {
-    value = is_magnitude_at_least_one(text) ? kInfinity : 0.0f;
-  } else if (ec != std::errc{}) {
-    return std::nullopt;
-  }
-  return negative ? -value : value;
 }
 
 // A channel: an optional "+", then decimal digits, at most 255.
@@ -178,9 +95,9 @@ std::optional<std::array<std::uint8_t, 3>> parse_hsl_pieces(const std::vector<st
     while (!piece.empty() && piece.back() == '%') piece.remove_suffix(1);
     return piece;
   };
-  auto h = parse_float(pieces[0]);
-  auto s = parse_float(strip_percent(pieces[1]));
-  auto l = parse_float(strip_percent(pieces[2]));
+  auto h = text::parse_decimal_f32(pieces[0]);
+  auto s = text::parse_decimal_f32(strip_percent(pieces[1]));
+  auto l = text::parse_decimal_f32(strip_percent(pieces[2]));
   if (!h || !s || !l) return std::nullopt;
   return hsl_to_rgb(*h / 360.0f, *s / 100.0f, *l / 100.0f);
 }
@@ -198,7 +115,7 @@ std::optional<ParsedColor> decode_function(std::string_view text, std::string_vi
   auto [r, g, b] = *channels;
   ParsedColor color{hex_of(r, g, b), r, g, b, 1.0f};
   if (with_alpha) {
-    auto alpha = parse_float((*pieces)[3]);
+    auto alpha = text::parse_decimal_f32((*pieces)[3]);
     if (!alpha) return std::nullopt;
     color.a = *alpha;
     append_hex_byte(color.hex, alpha_byte(*alpha));
