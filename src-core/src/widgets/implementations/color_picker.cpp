@@ -53,8 +53,7 @@ nlohmann::json ColorPickerRenderData::to_json() const {
 }
 
 ColorPickerWidget::ColorPickerWidget(traits::WidgetConfig config, ColorFormat format, bool alpha_enabled)
-    : config_(std::move(config)), initial_value_(config_.current_value), format_(format),
-      alpha_enabled_(alpha_enabled) {}
+    : CoreWidget(std::move(config)), format_(format), alpha_enabled_(alpha_enabled) {}
 
 Result<ColorPickerWidget> ColorPickerWidget::new_(traits::WidgetConfig config, ColorFormat format,
                                                   bool alpha_enabled) {
@@ -123,19 +122,6 @@ Result<void> ColorPickerWidget::validate_value(const traits::WidgetValue& value)
   const std::string* text = value.as_string();
   if (text == nullptr) return fail(DialsmithError::invalid_parameter("value", kStringRequired));
   return validate_color_string(*text);
-}
-
-Result<void> ColorPickerWidget::set_value(traits::WidgetValue value) {
-  if (auto checked = validate_value(value); !checked) return checked;
-  config_.current_value = std::move(value);
-  return {};
-}
-
-bool ColorPickerWidget::has_changed() const { return !(config_.current_value == initial_value_); }
-
-Result<void> ColorPickerWidget::reset() {
-  config_.current_value = initial_value_;
-  return {};
 }
 
 traits::RenderData ColorPickerWidget::render_data() const {

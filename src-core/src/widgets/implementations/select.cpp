@@ -34,10 +34,7 @@ nlohmann::json SelectRenderData::to_json() const {
 }
 
 SelectWidget::SelectWidget(traits::WidgetConfig config, std::vector<std::string> options, bool allow_custom)
-    : config_(std::move(config)),
-      options_(std::move(options)),
-      initial_value_(config_.current_value),
-      allow_custom_(allow_custom) {}
+    : CoreWidget(std::move(config)), options_(std::move(options)), allow_custom_(allow_custom) {}
 
 std::vector<std::string> SelectWidget::split_options(std::string_view text) {
   // Decorator texts come from decoded file text; trimming needs well-formed
@@ -90,17 +87,6 @@ Result<void> SelectWidget::validate_value(const traits::WidgetValue& value) cons
   if (allow_custom_ || std::ranges::find(options_, *text) != options_.end()) return {};
   return fail(DialsmithError::invalid_parameter(
       "value", "value '" + *text + "' is not in allowed options: " + join_options(options_)));
-}
-
-Result<void> SelectWidget::set_value(traits::WidgetValue value) {
-  if (auto accepted = validate_value(value); !accepted) return accepted;
-  config_.current_value = std::move(value);
-  return {};
-}
-
-Result<void> SelectWidget::reset() {
-  config_.current_value = initial_value_;
-  return {};
 }
 
 SelectRenderData SelectWidget::make_render_data() const {

@@ -50,8 +50,7 @@ nlohmann::json SliderRenderData::to_json() const {
 }
 
 SliderWidget::SliderWidget(traits::WidgetConfig config, bool is_integer, double min, double max, double step)
-    : config_(std::move(config)),
-      initial_value_(config_.current_value),
+    : CoreWidget(std::move(config)),
       min_(min),
       max_(max),
       step_(step),
@@ -115,11 +114,6 @@ Result<void> SliderWidget::validate_value(const traits::WidgetValue& value) cons
   const double* number = value.as_number();
   if (number == nullptr) return fail(DialsmithError::invalid_parameter("value", NOT_A_NUMBER));
   return check_range("value", *number);
-}
-
-Result<void> SliderWidget::reset() {
-  config_.current_value = initial_value_;
-  return {};
 }
 
 SliderRenderData SliderWidget::make_render_data() const {

@@ -87,8 +87,7 @@ nlohmann::json ThemeSelectorRenderData::to_json() const {
 }
 
 ThemeSelectorWidget::ThemeSelectorWidget(traits::WidgetConfig config, std::vector<Theme> themes, bool allow_custom)
-    : config_(std::move(config)), themes_(std::move(themes)), initial_value_(config_.current_value),
-      allow_custom_(allow_custom) {}
+    : CoreWidget(std::move(config)), themes_(std::move(themes)), allow_custom_(allow_custom) {}
 
 Result<ThemeSelectorWidget> ThemeSelectorWidget::new_(traits::WidgetConfig config, std::vector<Theme> themes,
                                                       bool allow_custom) {
@@ -127,19 +126,6 @@ Result<void> ThemeSelectorWidget::validate_value(const traits::WidgetValue& valu
     if (theme.name == *text) return {};
   }
   return fail(DialsmithError::invalid_parameter("theme_name", "theme '" + *text + "' not found in available themes"));
-}
-
-Result<void> ThemeSelectorWidget::set_value(traits::WidgetValue value) {
-  if (auto checked = validate_value(value); !checked) return checked;
-  config_.current_value = std::move(value);
-  return {};
-}
-
-bool ThemeSelectorWidget::has_changed() const { return !(config_.current_value == initial_value_); }
-
-Result<void> ThemeSelectorWidget::reset() {
-  config_.current_value = initial_value_;
-  return {};
 }
 
 traits::RenderData ThemeSelectorWidget::render_data() const {

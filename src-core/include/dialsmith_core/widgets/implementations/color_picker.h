@@ -16,6 +16,7 @@
 #include "dialsmith_core/ast.h"
 #include "dialsmith_core/error.h"
 #include "dialsmith_core/widgets/implementations/color_decode.h"
+#include "dialsmith_core/widgets/implementations/core_widget.h"
 #include "dialsmith_core/widgets/traits.h"
 
 namespace dialsmith_core::widgets::implementations::color_picker {
@@ -40,7 +41,7 @@ struct ColorPickerRenderData {
   nlohmann::json to_json() const;
 };
 
-class ColorPickerWidget final : public traits::Widget {
+class ColorPickerWidget final : public core_widget::CoreWidget {
  public:
   static constexpr std::string_view UI_TYPE = "color_picker";
 
@@ -61,12 +62,7 @@ class ColorPickerWidget final : public traits::Widget {
   // The current value decoded by the widget's format.
   std::optional<ParsedColor> parse_current_color() const;
 
-  const traits::WidgetConfig& config() const override { return config_; }
-  const traits::WidgetValue& get_value() const override { return config_.current_value; }
-  Result<void> set_value(traits::WidgetValue value) override;
   Result<void> validate_value(const traits::WidgetValue& value) const override;
-  bool has_changed() const override;
-  Result<void> reset() override;
   traits::RenderData render_data() const override;
 
  private:
@@ -75,8 +71,6 @@ class ColorPickerWidget final : public traits::Widget {
   // The text of the current value (always a String by construction).
   std::string_view current_text() const;
 
-  traits::WidgetConfig config_;
-  traits::WidgetValue initial_value_;
   ColorFormat format_;
   bool alpha_enabled_;
 };

@@ -14,6 +14,7 @@
 
 #include "dialsmith_core/ast.h"
 #include "dialsmith_core/error.h"
+#include "dialsmith_core/widgets/implementations/core_widget.h"
 #include "dialsmith_core/widgets/traits.h"
 
 namespace dialsmith_core::widgets::implementations::select {
@@ -29,7 +30,7 @@ struct SelectRenderData {
   nlohmann::json to_json() const;
 };
 
-class SelectWidget final : public traits::Widget {
+class SelectWidget final : public core_widget::CoreWidget {
  public:
   static constexpr std::string_view UI_TYPE = "select";
 
@@ -45,12 +46,7 @@ class SelectWidget final : public traits::Widget {
   // The pieces of a comma-separated options text, trimmed, empty ones dropped.
   static std::vector<std::string> split_options(std::string_view text);
 
-  const traits::WidgetConfig& config() const override { return config_; }
-  const traits::WidgetValue& get_value() const override { return config_.current_value; }
-  Result<void> set_value(traits::WidgetValue value) override;
   Result<void> validate_value(const traits::WidgetValue& value) const override;
-  bool has_changed() const override { return !(config_.current_value == initial_value_); }
-  Result<void> reset() override;
   traits::RenderData render_data() const override;
 
   const std::vector<std::string>& options() const { return options_; }
@@ -61,9 +57,7 @@ class SelectWidget final : public traits::Widget {
  private:
   SelectWidget(traits::WidgetConfig config, std::vector<std::string> options, bool allow_custom);
 
-  traits::WidgetConfig config_;
   std::vector<std::string> options_;
-  traits::WidgetValue initial_value_;
   bool allow_custom_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "dialsmith_core/ast.h"
 #include "dialsmith_core/error.h"
+#include "dialsmith_core/widgets/implementations/core_widget.h"
 #include "dialsmith_core/widgets/traits.h"
 
 namespace dialsmith_core::widgets::implementations::slider {
@@ -32,7 +33,7 @@ struct SliderRenderData {
   nlohmann::json to_json() const;
 };
 
-class SliderWidget final : public traits::Widget {
+class SliderWidget final : public core_widget::CoreWidget {
  public:
   static constexpr std::string_view UI_TYPE = "slider";
 
@@ -46,12 +47,9 @@ class SliderWidget final : public traits::Widget {
   static Result<SliderWidget> new_(traits::WidgetConfig config, bool is_integer, double min, double max,
                                    double step);
 
-  const traits::WidgetConfig& config() const override { return config_; }
-  const traits::WidgetValue& get_value() const override { return config_.current_value; }
+  // Snaps to the step grid and limits to the bounds instead of refusing.
   Result<void> set_value(traits::WidgetValue value) override;
   Result<void> validate_value(const traits::WidgetValue& value) const override;
-  bool has_changed() const override { return !(config_.current_value == initial_value_); }
-  Result<void> reset() override;
   traits::RenderData render_data() const override;
 
   double min() const { return min_; }
@@ -67,8 +65,6 @@ class SliderWidget final : public traits::Widget {
   // The "value v is outside range [min, max]" error for `param`, or nothing.
   Result<void> check_range(std::string_view param, double value) const;
 
-  traits::WidgetConfig config_;
-  traits::WidgetValue initial_value_;
   double min_;
   double max_;
   double step_;

@@ -16,6 +16,7 @@
 
 #include "dialsmith_core/ast.h"
 #include "dialsmith_core/error.h"
+#include "dialsmith_core/widgets/implementations/core_widget.h"
 #include "dialsmith_core/widgets/traits.h"
 
 namespace dialsmith_core::widgets::implementations::theme_selector {
@@ -51,7 +52,7 @@ struct ThemeSelectorRenderData {
   nlohmann::json to_json() const;
 };
 
-class ThemeSelectorWidget final : public traits::Widget {
+class ThemeSelectorWidget final : public core_widget::CoreWidget {
  public:
   static constexpr std::string_view UI_TYPE = "theme_selector";
 
@@ -68,20 +69,13 @@ class ThemeSelectorWidget final : public traits::Widget {
   // The first listed theme whose name equals the current value exactly.
   std::optional<Theme> current_theme() const;
 
-  const traits::WidgetConfig& config() const override { return config_; }
-  const traits::WidgetValue& get_value() const override { return config_.current_value; }
-  Result<void> set_value(traits::WidgetValue value) override;
   Result<void> validate_value(const traits::WidgetValue& value) const override;
-  bool has_changed() const override;
-  Result<void> reset() override;
   traits::RenderData render_data() const override;
 
  private:
   ThemeSelectorWidget(traits::WidgetConfig config, std::vector<Theme> themes, bool allow_custom);
 
-  traits::WidgetConfig config_;
   std::vector<Theme> themes_;
-  traits::WidgetValue initial_value_;
   bool allow_custom_;
 };
 
