@@ -79,6 +79,7 @@ Result<std::vector<Token>> Lexer::tokenize() const {
   const std::string_view in = input_;
   const std::size_t n = in.size();
   std::vector<Token> tokens;
+  tokens.reserve(n / 4 + 2);  // a decorator averages more than four bytes per token
   std::size_t i = 0;
 
   while (i < n) {
