@@ -7,6 +7,7 @@
 
 #include "cli.h"
 #include "commands/commands.h"
+#include "dialsmith_core/widgets/implementations/core.h"
 #include "front_error.h"
 #include "logging.h"
 #include "output.h"
@@ -76,9 +77,12 @@ int main_task(int argc, const char* const* argv) {
 
   logging::install(cli::log_level_word(cli));
 
-  // Registration of the core widget kinds goes here, before any command runs:
-  // a failure ends the task with "Failed to register core widgets" caused by
-  // the core error, and no command runs.
+  // The registry is filled once, before any command runs; the registration
+  // events pass through the logging just installed.
+  if (auto registered = dialsmith_core::widgets::implementations::register_core_widgets(); !registered) {
+    const FrontError error = with_context("Failed to register core widgets", registered.error());
+    return finish(0, &error);
+  }
 
   CommandResult outcome = dispatch(std::move(cli.command));
   return finish(0, outcome ? nullptr : &outcome.error());

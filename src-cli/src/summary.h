@@ -8,10 +8,20 @@
 
 #include "dialsmith_core/error.h"
 #include "dialsmith_core/parser.h"
+#include "dialsmith_core/widgets/traits.h"
 
 namespace dialsmith::summary {
 
+// Builds one widget per entry and prints the table (and the layout listing
+// when `layout` is set), rows in the builder's order. With no entries only
+// "No widgets found in configuration" is printed. A widget that cannot be
+// created ends the table after its header and rule with the core error.
 dialsmith_core::Result<void> print_widget_summary(const std::vector<dialsmith_core::parser::ConfigEntry>& entries,
                                                   bool layout);
+
+// The kind label of a widget from its render data: the first of "slider",
+// "select", "color_picker", "theme_selector" present as a key, otherwise
+// "unknown".
+std::string_view detect_widget_type(const dialsmith_core::widgets::traits::Widget& widget);
 
 }  // namespace dialsmith::summary
