@@ -9,11 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dialsmith_core/widgets/implementations/core.h"
-
-namespace dialsmith_core {
-// Readable failure output for error comparisons.
-inline void PrintTo(const DialsmithError& error, std::ostream* os) { *os << error.dump(); }
-}  // namespace dialsmith_core
+#include "test_support.h"
 
 namespace dialsmith_core::widgets::factory {
 namespace {

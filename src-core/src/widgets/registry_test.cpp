@@ -12,6 +12,7 @@
 #include <spdlog/sinks/ostream_sink.h>
 
 #include "dialsmith_core/log.h"
+#include "test_support.h"
 
 // Small widget classes standing in for real kinds (named namespace, so the
 // compiler's spelling of their names is predictable).
@@ -57,11 +58,6 @@ class FakeThemeSelector final : public Fake<FakeThemeSelector> {
 };
 
 }  // namespace dialsmith_core::widgets::registry::testing
-
-namespace dialsmith_core {
-// Readable failure output for error comparisons.
-inline void PrintTo(const DialsmithError& error, std::ostream* os) { *os << error.dump(); }
-}  // namespace dialsmith_core
 
 namespace dialsmith_core::widgets::registry {
 namespace {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../test_support.h"
 #include "dialsmith_core/json/writer.h"
 #include "dialsmith_core/parser.h"
 #include "dialsmith_core/widgets/factory.h"
@@ -16,6 +17,10 @@
 namespace dialsmith_core::widgets::implementations::color_picker {
 namespace {
 
+using test_support::expect_error;
+using test_support::expect_outcome;
+using test_support::ExpectedError;
+using test_support::Invalid;
 using traits::WidgetValue;
 
 ast::Annotation annotation(std::vector<std::pair<std::string, ast::ParamValue>> params) {
@@ -29,18 +34,7 @@ Result<ColorPickerWidget> make(std::vector<std::pair<std::string, ast::ParamValu
                                             annotation(std::move(params)), std::move(value));
 }
 
-struct Failure {
-  std::string param;
-  std::string message;
-};
-
-void expect_failure(const DialsmithError& error, const Failure& expected) {
-  EXPECT_EQ(error.kind(), DialsmithError::Kind::InvalidParameter);
-  EXPECT_EQ(error.text(), expected.param);
-  EXPECT_EQ(error.detail(), expected.message);
-}
-
-const Failure kAlphaOff{"color", "alpha channel not enabled for this color picker"};
+const ExpectedError kAlphaOff{Invalid, "color", "alpha channel not enabled for this color picker"};
 
 TEST(ColorPickerWidget, ConstructionReadsFormatAndAlphaAndChecksTheValue) {
   struct Case {
@@ -49,7 +43,7 @@ TEST(ColorPickerWidget, ConstructionReadsFormatAndAlphaAndChecksTheValue) {
     WidgetValue value;
     ColorFormat format = ColorFormat::Hex;  // when built
     bool alpha_enabled = false;
-    std::optional<Failure> failure = std::nullopt;
+    std::optional<ExpectedError> failure = std::nullopt;
   };
   const Case cases[] = {
       {"no parameters: hex without alpha", {}, WidgetValue::string("#1e1e2e")},
@@ -72,35 +66,30 @@ TEST(ColorPickerWidget, ConstructionReadsFormatAndAlphaAndChecksTheValue) {
        WidgetValue::string("#ff0000"),
        {},
        {},
-       Failure{"color", "RGB colors must be in format rgb(r, g, b)"}},
+       ExpectedError{Invalid, "color", "RGB colors must be in format rgb(r, g, b)"}},
       {"hsl value for an hsla widget",
        {{"format", "hsla"}},
        WidgetValue::string("hsl(120, 50%, 50%)"),
        {},
        {},
-       Failure{"color", "HSLA colors must be in format hsla(h, s%, l%, a)"}},
+       ExpectedError{Invalid, "color", "HSLA colors must be in format hsla(h, s%, l%, a)"}},
       {"number value",
        {},
        WidgetValue::number(14),
        {},
        {},
-       Failure{"current_value", "color picker requires string value"}},
+       ExpectedError{Invalid, "current_value", "color picker requires string value"}},
       {"color value is not a string",
        {},
        WidgetValue::color("#ffffff"),
        {},
        {},
-       Failure{"current_value", "color picker requires string value"}},
+       ExpectedError{Invalid, "current_value", "color picker requires string value"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
     Result<ColorPickerWidget> widget = make(c.params, c.value);
-    if (c.failure) {
-      ASSERT_FALSE(widget.has_value());
-      expect_failure(widget.error(), *c.failure);
-      continue;
-    }
-    ASSERT_TRUE(widget.has_value()) << widget.error().message();
+    if (!expect_outcome(widget, c.failure)) continue;
     EXPECT_EQ(widget->format(), c.format);
     EXPECT_EQ(widget->alpha_enabled(), c.alpha_enabled);
     EXPECT_EQ(widget->get_value(), c.value);
@@ -175,7 +164,7 @@ TEST(ColorPickerWidget, ValidateColorStringPerFormat) {
       EXPECT_TRUE(through_value.has_value());
     } else {
       ASSERT_FALSE(result.has_value());
-      expect_failure(result.error(), {"color", std::string(c.message)});
+      expect_error(result.error(), {Invalid, "color", std::string(c.message)});
       ASSERT_FALSE(through_value.has_value());
       EXPECT_EQ(through_value.error(), result.error());
     }
@@ -185,17 +174,17 @@ TEST(ColorPickerWidget, ValidateColorStringPerFormat) {
 TEST(ColorPickerWidget, SetValueAcceptsOnlyValidTextAndKeepsTheValueOnFailure) {
   struct Case {
     WidgetValue input;
-    std::optional<Failure> failure;
+    std::optional<ExpectedError> failure;
   };
   const Case cases[] = {
       {WidgetValue::string("#ffffff"), std::nullopt},
       {WidgetValue::string("#FFFFFF"), std::nullopt},
       {WidgetValue::string("#000000"), std::nullopt},
       {WidgetValue::string("#ffffff80"), kAlphaOff},
-      {WidgetValue::string("white"), Failure{"color", "hex colors must start with #"}},
-      {WidgetValue::number(1), Failure{"value", "color picker requires string value"}},
-      {WidgetValue::color("#ffffff"), Failure{"value", "color picker requires string value"}},
-      {WidgetValue::boolean(true), Failure{"value", "color picker requires string value"}},
+      {WidgetValue::string("white"), ExpectedError{Invalid, "color", "hex colors must start with #"}},
+      {WidgetValue::number(1), ExpectedError{Invalid, "value", "color picker requires string value"}},
+      {WidgetValue::color("#ffffff"), ExpectedError{Invalid, "value", "color picker requires string value"}},
+      {WidgetValue::boolean(true), ExpectedError{Invalid, "value", "color picker requires string value"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.diagnostic());
@@ -207,7 +196,7 @@ TEST(ColorPickerWidget, SetValueAcceptsOnlyValidTextAndKeepsTheValueOnFailure) {
     Result<void> set = widget->set_value(c.input);
     if (c.failure) {
       ASSERT_FALSE(set.has_value());
-      expect_failure(set.error(), *c.failure);
+      expect_error(set.error(), *c.failure);
       ASSERT_FALSE(checked.has_value());
       EXPECT_EQ(checked.error(), set.error());
       EXPECT_EQ(widget->get_value(), WidgetValue::string("#000000"));

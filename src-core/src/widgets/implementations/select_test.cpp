@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include "../test_support.h"
 #include "dialsmith_core/json/writer.h"
 
 namespace dialsmith_core::widgets::implementations::select {
 namespace {
 
+using test_support::expect_error;
+using test_support::expect_outcome;
+using test_support::ExpectedError;
+using test_support::Invalid;
+using test_support::Missing;
 using traits::WidgetValue;
 using Options = std::vector<std::string>;
 
@@ -27,21 +33,6 @@ SelectWidget make_ok(std::vector<std::pair<std::string, ast::ParamValue>> params
   EXPECT_TRUE(widget.has_value()) << widget.error().message();
   return std::move(*widget);
 }
-
-struct ExpectedError {
-  DialsmithError::Kind kind;
-  std::string param;
-  std::string message;
-};
-
-void expect_error(const DialsmithError& error, const ExpectedError& expected, const std::string& context) {
-  EXPECT_EQ(error.kind(), expected.kind) << context;
-  EXPECT_EQ(error.text(), expected.param) << context;
-  EXPECT_EQ(error.detail(), expected.message) << context;
-}
-
-constexpr auto Missing = DialsmithError::Kind::MissingParameter;
-constexpr auto Invalid = DialsmithError::Kind::InvalidParameter;
 
 TEST(SelectWidgetTest, FromAnnotation) {
   struct Case {
@@ -90,12 +81,7 @@ TEST(SelectWidgetTest, FromAnnotation) {
   };
   for (const Case& c : cases) {
     Result<SelectWidget> widget = make(c.params, c.value);
-    if (c.error) {
-      ASSERT_FALSE(widget.has_value()) << c.name;
-      expect_error(widget.error(), *c.error, c.name);
-      continue;
-    }
-    ASSERT_TRUE(widget.has_value()) << c.name << ": " << widget.error().message();
+    if (!expect_outcome(widget, c.error, c.name)) continue;
     EXPECT_EQ(widget->options(), *c.options) << c.name;
     EXPECT_EQ(widget->allow_custom(), c.allow_custom) << c.name;
     EXPECT_EQ(widget->get_value().diagnostic(), c.value.diagnostic()) << c.name;

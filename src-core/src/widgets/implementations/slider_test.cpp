@@ -9,11 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "../test_support.h"
 #include "dialsmith_core/json/writer.h"
 
 namespace dialsmith_core::widgets::implementations::slider {
 namespace {
 
+using test_support::expect_error;
+using test_support::expect_outcome;
+using test_support::ExpectedError;
+using test_support::Invalid;
+using test_support::Missing;
 using traits::WidgetValue;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -43,21 +49,6 @@ std::string render_text(const traits::Widget& widget) {
   traits::RenderData data = widget.render_data();
   return json::to_pretty_string(nlohmann::json(data));
 }
-
-struct ExpectedError {
-  DialsmithError::Kind kind;
-  std::string param;
-  std::string message;
-};
-
-void expect_error(const DialsmithError& error, const ExpectedError& expected, const std::string& context) {
-  EXPECT_EQ(error.kind(), expected.kind) << context;
-  EXPECT_EQ(error.text(), expected.param) << context;
-  EXPECT_EQ(error.detail(), expected.message) << context;
-}
-
-constexpr auto Missing = DialsmithError::Kind::MissingParameter;
-constexpr auto Invalid = DialsmithError::Kind::InvalidParameter;
 
 TEST(SliderWidgetTest, FromAnnotation) {
   struct Settings {
@@ -122,12 +113,7 @@ TEST(SliderWidgetTest, FromAnnotation) {
   };
   for (const Case& c : cases) {
     Result<SliderWidget> widget = make(c.params, c.value);
-    if (c.error) {
-      ASSERT_FALSE(widget.has_value()) << c.name;
-      expect_error(widget.error(), *c.error, c.name);
-      continue;
-    }
-    ASSERT_TRUE(widget.has_value()) << c.name << ": " << widget.error().message();
+    if (!expect_outcome(widget, c.error, c.name)) continue;
     EXPECT_EQ(widget->min(), c.built->min) << c.name;
     EXPECT_EQ(widget->max(), c.built->max) << c.name;
     EXPECT_EQ(widget->step(), c.built->step) << c.name;

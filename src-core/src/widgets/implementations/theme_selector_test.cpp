@@ -8,28 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include "../test_support.h"
 #include "dialsmith_core/json/writer.h"
 
 namespace dialsmith_core::widgets::implementations::theme_selector {
 namespace {
 
+using test_support::expect_error;
+using test_support::expect_outcome;
+using test_support::ExpectedError;
+using test_support::Invalid;
 using traits::WidgetValue;
 
 Result<ThemeSelectorWidget> make(std::vector<std::pair<std::string, ast::ParamValue>> params, WidgetValue value) {
   ast::Annotation annotation{ast::UiType::from("theme_selector"), {}};
   for (auto& [name, param] : params) annotation.params.insert_or_assign(name, std::move(param));
   return ThemeSelectorWidget::from_annotation("color_scheme", "config.color_scheme", annotation, std::move(value));
-}
-
-struct Failure {
-  std::string param;
-  std::string message;
-};
-
-void expect_failure(const DialsmithError& error, const Failure& expected) {
-  EXPECT_EQ(error.kind(), DialsmithError::Kind::InvalidParameter);
-  EXPECT_EQ(error.text(), expected.param);
-  EXPECT_EQ(error.detail(), expected.message);
 }
 
 TEST(BuiltinThemes, FiveThemesWithEveryColour) {
@@ -87,7 +81,7 @@ TEST(ThemeSelectorWidget, ConstructionTakesAnyTextWithoutCheckingTheList) {
     WidgetValue value;
     bool allow_custom = false;
     std::optional<std::string> current_display_name = std::nullopt;
-    std::optional<Failure> failure = std::nullopt;
+    std::optional<ExpectedError> failure = std::nullopt;
   };
   const Case cases[] = {
       {"listed theme", {}, WidgetValue::string("tokyonight"), false, "Tokyo Night"},
@@ -102,19 +96,14 @@ TEST(ThemeSelectorWidget, ConstructionTakesAnyTextWithoutCheckingTheList) {
        false,
        "Dracula"},
       {"number value", {}, WidgetValue::number(1), false, std::nullopt,
-       Failure{"current_value", "theme selector requires string value"}},
+       ExpectedError{Invalid, "current_value", "theme selector requires string value"}},
       {"color value is not a string", {}, WidgetValue::color("dracula"), false, std::nullopt,
-       Failure{"current_value", "theme selector requires string value"}},
+       ExpectedError{Invalid, "current_value", "theme selector requires string value"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
     Result<ThemeSelectorWidget> widget = make(c.params, c.value);
-    if (c.failure) {
-      ASSERT_FALSE(widget.has_value());
-      expect_failure(widget.error(), *c.failure);
-      continue;
-    }
-    ASSERT_TRUE(widget.has_value()) << widget.error().message();
+    if (!expect_outcome(widget, c.failure)) continue;
     EXPECT_EQ(widget->allow_custom(), c.allow_custom);
     EXPECT_EQ(widget->get_value(), c.value);
     EXPECT_EQ(widget->themes(), Theme::builtin_themes());
@@ -129,7 +118,7 @@ TEST(ThemeSelectorWidget, UnlistedFileValueFailsItsOwnValidation) {
   ASSERT_TRUE(widget.has_value());
   Result<void> checked = widget->validate_value(widget->get_value());
   ASSERT_FALSE(checked.has_value());
-  expect_failure(checked.error(), {"theme_name", "theme 'nord' not found in available themes"});
+  expect_error(checked.error(), {Invalid, "theme_name", "theme 'nord' not found in available themes"});
   EXPECT_EQ(checked.error().message(),
             "Invalid parameter value for 'theme_name': theme 'nord' not found in available themes");
 }
@@ -138,16 +127,20 @@ TEST(ThemeSelectorWidget, SetValueChecksNamesExactlyUnlessCustomIsAllowed) {
   struct Case {
     bool allow_custom;
     WidgetValue input;
-    std::optional<Failure> failure;
+    std::optional<ExpectedError> failure;
   };
-  const Failure kNotString{"value", "theme selector requires string value"};
+  const ExpectedError kNotString{Invalid, "value", "theme selector requires string value"};
   const Case cases[] = {
       {false, WidgetValue::string("dracula"), std::nullopt},
       {false, WidgetValue::string("catppuccin-mocha"), std::nullopt},
-      {false, WidgetValue::string("Dracula"), Failure{"theme_name", "theme 'Dracula' not found in available themes"}},
-      {false, WidgetValue::string("dracula "), Failure{"theme_name", "theme 'dracula ' not found in available themes"}},
-      {false, WidgetValue::string("my-theme"), Failure{"theme_name", "theme 'my-theme' not found in available themes"}},
-      {false, WidgetValue::string(""), Failure{"theme_name", "theme '' not found in available themes"}},
+      {false, WidgetValue::string("Dracula"),
+       ExpectedError{Invalid, "theme_name", "theme 'Dracula' not found in available themes"}},
+      {false, WidgetValue::string("dracula "),
+       ExpectedError{Invalid, "theme_name", "theme 'dracula ' not found in available themes"}},
+      {false, WidgetValue::string("my-theme"),
+       ExpectedError{Invalid, "theme_name", "theme 'my-theme' not found in available themes"}},
+      {false, WidgetValue::string(""),
+       ExpectedError{Invalid, "theme_name", "theme '' not found in available themes"}},
       {true, WidgetValue::string("my-theme"), std::nullopt},
       {true, WidgetValue::string(""), std::nullopt},
       {true, WidgetValue::string("dracula"), std::nullopt},
@@ -165,7 +158,7 @@ TEST(ThemeSelectorWidget, SetValueChecksNamesExactlyUnlessCustomIsAllowed) {
     Result<void> set = widget->set_value(c.input);
     if (c.failure) {
       ASSERT_FALSE(set.has_value());
-      expect_failure(set.error(), *c.failure);
+      expect_error(set.error(), *c.failure);
       ASSERT_FALSE(checked.has_value());
       EXPECT_EQ(checked.error(), set.error());
       EXPECT_EQ(widget->get_value(), WidgetValue::string("tokyonight"));
