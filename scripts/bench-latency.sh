@@ -4,6 +4,10 @@
 # that merely read the file (grep counting decorators, wc counting lines),
 # and prints how many times slower the parse is than each.
 #
+# Then times the everyday commands on examples/wezterm.lua, where start-up
+# dominates: `parse` (table), `validate --all`, `widgets` and `--version`,
+# next to /bin/true and `luac5.4 -p` on the same file, with their ratios.
+#
 #   scripts/bench-latency.sh <path-to-dialsmith>
 #
 # The file is the one bench/generate_config.cpp makes (dialsmith_bench
@@ -67,3 +71,41 @@ awk -F, 'NR > 1 { mean[$1] = $2 }
 if [[ -x /usr/bin/time ]]; then
   /usr/bin/time -f 'parse peak RSS: %M KiB' "$dialsmith" parse --format json "$file" > /dev/null
 fi
+
+# Start-up latency: a small file, so what is measured is mostly the process
+# itself (runtime, command line, logging, registration of the widget kinds).
+example="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/examples/wezterm.lua"
+q_example=$(printf '%q' "$example")
+for args in "parse $q_example" "validate --all $q_example" "widgets" "--version"; do
+  if ! eval "$q_dialsmith $args" > /dev/null; then
+    echo "bench-latency: dialsmith $args failed" >&2
+    exit 1
+  fi
+done
+baselines=(-n true /bin/true)
+if command -v luac5.4 >/dev/null; then
+  baselines+=(-n luac "luac5.4 -p $q_example")
+else
+  echo "bench-latency: luac5.4 is missing (scripts/install-deps.sh); comparing with /bin/true only" >&2
+fi
+hyperfine -N --warmup 10 --min-runs 200 --export-csv "$work/startup.csv" \
+  "${baselines[@]}" \
+  -n version "$q_dialsmith --version" \
+  -n widgets "$q_dialsmith widgets" \
+  -n parse-table "$q_dialsmith parse $q_example" \
+  -n validate-all "$q_dialsmith validate --all $q_example"
+
+# Millisecond runs are easily disturbed by other work on the machine: the
+# ratios use the median (column 4).
+awk -F, 'NR > 1 { median[$1] = $4 }
+  END {
+    printf "%-13s %10s %9s %9s\n", "command", "median ms", "/ true", "/ luac"
+    n = split("version widgets parse-table validate-all", names, " ")
+    for (i = 1; i <= n; i++) {
+      name = names[i]
+      luac = ("luac" in median) ? sprintf("%8.1fx", median[name] / median["luac"]) : "        -"
+      printf "%-13s %10.2f %8.1fx %s\n", name, median[name] * 1000, median[name] / median["true"], luac
+    }
+    printf "%-13s %10.2f\n", "true", median["true"] * 1000
+    if ("luac" in median) printf "%-13s %10.2f\n", "luac -p", median["luac"] * 1000
+  }' "$work/startup.csv"
