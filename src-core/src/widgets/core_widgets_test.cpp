@@ -17,9 +17,13 @@ std::string summary(const WidgetProperty& property) {
     if (i > 0) out += ", ";
     const WidgetConstraint& constraint = property.constraints[i];
     out += constraint.kind_name();
-    if (auto* min = std::get_if<WidgetConstraint::Min>(&constraint.rule)) out += " " + text::plain_number(min->value);
+    // Appended piece by piece: GCC 12 reports a false overlap (-Wrestrict)
+    // for " " + std::string temporaries in optimised builds.
+    if (auto* min = std::get_if<WidgetConstraint::Min>(&constraint.rule)) {
+      out.append(" ").append(text::plain_number(min->value));
+    }
     if (auto* max = std::get_if<WidgetConstraint::MaxLength>(&constraint.rule)) {
-      out += " " + std::to_string(max->length);
+      out.append(" ").append(std::to_string(max->length));
     }
     if (auto* options = std::get_if<WidgetConstraint::Options>(&constraint.rule)) {
       for (const std::string& value : options->values) out += " " + value;

@@ -1,6 +1,7 @@
 #include "dialsmith_core/widgets/implementations/color_decode.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "dialsmith_core/text/numbers.h"
@@ -146,7 +147,11 @@ std::optional<ParsedColor> parse_hex_color(std::string_view text) {
     bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
   }
   const float a = text.size() == 8 ? static_cast<float>(bytes[3]) / 255.0f : 1.0f;
-  return ParsedColor{"#" + std::string(text), bytes[0], bytes[1], bytes[2], a};
+  // Appended rather than "#" + text: GCC 12 reports a false overlap
+  // (-Wrestrict) for the operator+ form in optimised builds.
+  std::string hex = "#";
+  hex.append(text);
+  return ParsedColor{std::move(hex), bytes[0], bytes[1], bytes[2], a};
 }
 
 std::optional<ParsedColor> parse_rgb_color(std::string_view text) {
