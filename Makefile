@@ -20,12 +20,12 @@ build-asan: deps
 	cmake --build --preset asan
 
 test: build-asan
-	ctest --preset asan
 	$(MAKE) --no-print-directory fuzz
+	ctest --preset asan
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz
+	cmake --build --preset fuzz --target fuzz_lexer fuzz_parse_decorator_line fuzz_parse_annotations
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzzers.sh build/fuzz/fuzz
 
 bench: build-release

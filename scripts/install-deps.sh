@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ make ccache
   libcli11-dev libspdlog-dev libfmt-dev nlohmann-json3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang-19 libclang-rt-19-dev
   hyperfine lua5.4
 )
 
