@@ -12,9 +12,10 @@ using console::paint;
 using console::Style;
 using dialsmith_core::widgets::metadata::CoreWidgets;
 
-CommandResult handle_widgets() {
+void print_widget_listing(
+    const std::vector<std::pair<std::string, dialsmith_core::widgets::metadata::WidgetMetadata>>& catalogue) {
   output::line(paint("🛠️  Available Widget Types:", Style{}.bold().cyan()));
-  for (const auto& [widget_type, record] : CoreWidgets::all()) {
+  for (const auto& [widget_type, record] : catalogue) {
     output::line();
     output::line(paint("📋 " + record.name, Style{}.bold().yellow()));
     output::line("   Type: " + paint(widget_type, Style{}.blue()));
@@ -24,6 +25,10 @@ CommandResult handle_widgets() {
       output::line("   Example: " + paint(record.examples.front().decorator, Style{}.cyan()));
     }
   }
+}
+
+CommandResult handle_widgets() {
+  print_widget_listing(CoreWidgets::all());
   return {};
 }
 

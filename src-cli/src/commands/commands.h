@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli.h"
+#include "dialsmith_core/widgets/metadata.h"
 #include "front_error.h"
 
 namespace dialsmith::commands {
@@ -18,6 +21,10 @@ CommandResult handle_validate(cli::ValidateArgs args);
 CommandResult handle_widgets();
 CommandResult handle_docs(cli::DocsArgs args);
 CommandResult handle_debug(cli::DebugArgs args);
+
+// The widget listing of handle_widgets for any catalogue, in its order.
+void print_widget_listing(
+    const std::vector<std::pair<std::string, dialsmith_core::widgets::metadata::WidgetMetadata>>& catalogue);
 
 // Reads a configuration file whole as UTF-8 text on the runtime's worker.
 // A failure is "Failed to read configuration file" caused by the reader's
