@@ -2,12 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "logging.h"
+
 namespace dialsmith {
 namespace {
 
 // Appends `text`, indenting every line after the first by `indent` spaces.
+// Messages may carry text from the user's file: control characters that could
+// drive the terminal are shown escaped.
 void append_indented(std::string& out, const std::string& text, std::size_t indent) {
-  for (char c : text) {
+  for (char c : logging::escape_terminal_controls(text)) {
     out += c;
     if (c == '\n') out.append(indent, ' ');
   }
@@ -25,7 +29,7 @@ FrontError FrontError::context(std::string message) && {
 
 std::string FrontError::report() const {
   std::string out = "Error: ";
-  out += message_;
+  append_indented(out, message_, 0);
   out += '\n';
   if (causes_.empty()) return out;
   out += "\nCaused by:\n";

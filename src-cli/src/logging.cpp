@@ -81,12 +81,17 @@ bool log_color_enabled() {
   return no_color == nullptr || *no_color == '\0';
 }
 
-std::string escape_controls(std::string_view text) {
+namespace {
+
+// Writes control characters as \u{hex}; `keep_layout` leaves tabs and line breaks as they are.
+std::string escape(std::string_view text, bool keep_layout) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) {
+    if (keep_layout && (byte == '\t' || byte == '\n')) {
+      out += static_cast<char>(byte);
+    } else if (byte < 0x20 || byte == 0x7F) {
       append_escape(out, byte);
     } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
@@ -99,6 +104,12 @@ std::string escape_controls(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string escape_controls(std::string_view text) { return escape(text, false); }
+
+std::string escape_terminal_controls(std::string_view text) { return escape(text, true); }
 
 std::string format_line(std::chrono::system_clock::time_point time, spdlog::level::level_enum level,
                         std::string_view target, std::string_view message, bool color) {

@@ -33,6 +33,11 @@ bool log_color_enabled();
 // \u{hex}, lower-case without leading zeros; other text stays as it is.
 std::string escape_controls(std::string_view text);
 
+// The same for text from the user's file shown by the commands and in the
+// error report: tabs and line breaks stay, since they send no terminal
+// sequence; every other control character is written as \u{hex}.
+std::string escape_terminal_controls(std::string_view text);
+
 // One formatted log line, with its line break.
 std::string format_line(std::chrono::system_clock::time_point time, spdlog::level::level_enum level,
                         std::string_view target, std::string_view message, bool color);

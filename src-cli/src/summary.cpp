@@ -74,8 +74,8 @@ dialsmith_core::Result<void> print_widget_summary(const std::vector<dialsmith_co
   for (const std::string& id : ids) {
     const auto* widget = builder.get_widget(id);
     if (widget == nullptr) continue;  // every listed id is present
-    const std::string shown_id = logging::escape_controls(id);
-    const std::string shown_key = logging::escape_controls(widget->config().key);
+    const std::string shown_id = logging::escape_terminal_controls(id);
+    const std::string shown_key = logging::escape_terminal_controls(widget->config().key);
     const std::string value = widget->get_value().diagnostic();
     output::line(table_row({Cell{shown_id, Style{}.blue()},
                             {detect_widget_type(*widget), Style{}.yellow()},
@@ -89,8 +89,8 @@ dialsmith_core::Result<void> print_widget_summary(const std::vector<dialsmith_co
     for (const std::string& id : ids) {
       const auto* widget = builder.get_widget(id);
       if (widget == nullptr) continue;
-      output::line("  📄 Widget: " + paint(logging::escape_controls(id), Style{}.cyan()));
-      output::line("    Config: " + paint(logging::escape_controls(widget->config().key), Style{}.green()));
+      output::line("  📄 Widget: " + paint(logging::escape_terminal_controls(id), Style{}.cyan()));
+      output::line("    Config: " + paint(logging::escape_terminal_controls(widget->config().key), Style{}.green()));
     }
   }
   return {};

@@ -118,6 +118,24 @@ TEST(Debug, Sections) {
            "}\n"
            "\n" +
            kWidgetsHeading + "✅ Created widget: widget-bell\\u{7}\n\nFinal widget count: 1\n"},
+      // A tab sends no terminal sequence: aligned comments keep their layout.
+      {"tab in a value", {"debug", "--ast", fixture("tab_value.lua")},
+       top(fixture("tab_value.lua")) + kAstHeading +
+           "📄 Config Entry:\n"
+           "  Key: config.font_size\n"
+           "  Value: 14\t-- points\n"
+           "  Annotation: Annotation {\n"
+           "    ui_type: Slider,\n"
+           "    params: {\n"
+           "        \"min\": Number(\n"
+           "            8.0,\n"
+           "        ),\n"
+           "        \"max\": Number(\n"
+           "            72.0,\n"
+           "        ),\n"
+           "    },\n"
+           "}\n"
+           "\n"},
       {"control characters in a failure", {"debug", "--widgets", fixture("control_value.lua")},
        top(fixture("control_value.lua")) + kWidgetsHeading +
            "❌ Failed to create widget for 'config.size': Invalid parameter value for 'value': cannot parse "

@@ -16,7 +16,7 @@ using console::paint;
 using console::Style;
 // Keys, values and messages come from the file: their control characters are
 // shown as \u{hex}, as in the log lines, so a file cannot drive the terminal.
-using logging::escape_controls;
+using logging::escape_terminal_controls;
 
 void print_tokens_section() {
   output::line();
@@ -25,7 +25,7 @@ void print_tokens_section() {
 }
 
 void print_parse_error(const dialsmith_core::DialsmithError& error) {
-  output::line("Parse Error: " + paint(escape_controls(error.message()), Style{}.red()));
+  output::line("Parse Error: " + paint(escape_terminal_controls(error.message()), Style{}.red()));
 }
 
 // Each section scans the text itself, so a failing decorator warns once per section.
@@ -36,8 +36,8 @@ void print_ast_section(std::string_view text) {
   if (!entries) return print_parse_error(entries.error());
   for (const auto& entry : *entries) {
     output::line("📄 Config Entry:");
-    output::line("  Key: " + paint(escape_controls(entry.key), Style{}.cyan()));
-    output::line("  Value: " + paint(escape_controls(entry.value), Style{}.blue()));
+    output::line("  Key: " + paint(escape_terminal_controls(entry.key), Style{}.cyan()));
+    output::line("  Value: " + paint(escape_terminal_controls(entry.value), Style{}.blue()));
     output::line("  Annotation: " + dialsmith_core::ast::dump(entry.annotation));
     output::line();
   }
@@ -53,10 +53,10 @@ void print_widgets_section(std::string_view text) {
   for (const auto& entry : *entries) {
     auto id = builder.add_from_entry(entry);
     if (id) {
-      output::line("✅ Created widget: " + paint(escape_controls(*id), Style{}.green()));
+      output::line("✅ Created widget: " + paint(escape_terminal_controls(*id), Style{}.green()));
     } else {
-      output::line("❌ Failed to create widget for '" + paint(escape_controls(entry.key), Style{}.red()) + "': " +
-                   escape_controls(id.error().message()));
+      output::line("❌ Failed to create widget for '" + paint(escape_terminal_controls(entry.key), Style{}.red()) + "': " +
+                   escape_terminal_controls(id.error().message()));
     }
   }
   output::line();

@@ -23,7 +23,7 @@ CommandResult handle_validate(cli::ValidateArgs args) {
   auto entries = dialsmith_core::parser::parse_annotations(*text);
   if (!entries) {
     output::line(paint("❌ Configuration validation failed!", Style{}.bold().red()));
-    output::line("Error: " + paint(logging::escape_controls(entries.error().message()), Style{}.red()));
+    output::line("Error: " + paint(logging::escape_terminal_controls(entries.error().message()), Style{}.red()));
     return {};
   }
   output::line(paint("✅ Configuration is valid!", Style{}.bold().green()));
@@ -40,7 +40,7 @@ CommandResult handle_validate(cli::ValidateArgs args) {
     output::line("- All widgets created successfully");
   } else {
     output::line("- " + paint("Widget creation warning", Style{}.yellow()) + ": " +
-                 logging::escape_controls(added.error().message()));
+                 logging::escape_terminal_controls(added.error().message()));
   }
   return {};
 }
