@@ -132,12 +132,22 @@ void write_json(json::JsonWriter& writer, const ConfigEntry& entry) {
   writer.end_object();
 }
 
-std::string to_json_string(const std::vector<ConfigEntry>& entries) {
+void write_json_array(const std::vector<ConfigEntry>& entries, const std::function<void(std::string_view)>& write) {
+  constexpr std::size_t kPieceSize = 64 * 1024;
   json::JsonWriter writer;
   writer.begin_array();
-  for (const ConfigEntry& entry : entries) write_json(writer, entry);
+  for (const ConfigEntry& entry : entries) {
+    write_json(writer, entry);
+    if (writer.str().size() >= kPieceSize) write(writer.take());
+  }
   writer.end_array();
-  return writer.take();
+  write(writer.take());
+}
+
+std::string to_json_string(const std::vector<ConfigEntry>& entries) {
+  std::string text;
+  write_json_array(entries, [&](std::string_view piece) { text += piece; });
+  return text;
 }
 
 }  // namespace dialsmith_core::parser

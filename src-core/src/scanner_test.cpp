@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "dialsmith_core/log.h"
 #include "dialsmith_core/parser.h"
 
@@ -240,6 +242,35 @@ TEST_F(ScannerTest, HostileInputs) {
   ASSERT_TRUE(entries.has_value());
   EXPECT_EQ(entries->size(), 0u);
   EXPECT_EQ(warnings().size(), 1u);
+}
+
+}  // namespace
+}  // namespace dialsmith_core::parser
+
+namespace dialsmith_core::parser {
+namespace {
+
+// A long list streams in several pieces, each ending after a whole entry,
+// which together are one JSON array of every entry.
+TEST(ScannerJson, LongListsStreamInPiecesOfWholeEntries) {
+  std::string body;
+  for (int i = 0; i < 3000; ++i) body += "-- @ui:slider(min=0, max=100)\nconfig.size_" + std::to_string(i) + " = 5\n";
+  auto entries = parse_annotations("-- <<TUNER-START>>\n" + body + "-- <<TUNER-END>>\n");
+  ASSERT_TRUE(entries.has_value());
+  std::vector<std::string> pieces;
+  write_json_array(*entries, [&](std::string_view piece) { pieces.emplace_back(piece); });
+  ASSERT_GT(pieces.size(), 2u);
+  std::string joined;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i + 1 < pieces.size()) {
+      EXPECT_TRUE(pieces[i].ends_with("\n  }")) << "piece " << i;
+    }
+    joined += pieces[i];
+  }
+  EXPECT_TRUE(joined.starts_with("[\n  {\n    \"key\": \"config.size_0\""));
+  EXPECT_TRUE(joined.ends_with("\"decorator\": \"-- @ui:slider(min=0, max=100)\"\n  }\n]"));
+  EXPECT_EQ(joined, to_json_string(*entries));
+  EXPECT_EQ(nlohmann::json::parse(joined).size(), 3000u);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ CommandResult handle_parse(cli::ParseArgs args) {
 
   // Formats are compared exactly: "JSON" or "xml" get the summary table too.
   if (args.format == "json") {
-    output::line(dialsmith_core::parser::to_json_string(*entries));
+    dialsmith_core::parser::write_json_array(*entries, [](std::string_view piece) { output::write(piece); });
+    output::line();
   } else if (args.format == "yaml") {
     output::line("YAML output not yet implemented");
   } else {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,5 +64,8 @@ Result<std::vector<ConfigEntry>> parse_annotations(std::string_view text);
 void write_json(json::JsonWriter& writer, const ConfigEntry& entry);
 // The pretty JSON array of entries ("[]" when empty), without a final line break.
 std::string to_json_string(const std::vector<ConfigEntry>& entries);
+// The same text handed to `write` in pieces of whole entries, so a long list
+// never holds its whole JSON text in memory.
+void write_json_array(const std::vector<ConfigEntry>& entries, const std::function<void(std::string_view)>& write);
 
 }  // namespace dialsmith_core::parser

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -41,7 +42,9 @@ class JsonWriter {
 
   // The text written so far (no trailing line break).
   const std::string& str() const { return out_; }
-  std::string take() { return std::move(out_); }
+  // Hands the text written so far over and goes on with an empty buffer, so a
+  // long document can be passed on piece by piece while it is written.
+  std::string take() { return std::exchange(out_, {}); }
 
  private:
   void before_value();
