@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "dialsmith_core/text/unicode.h"
 
@@ -133,13 +134,18 @@ Commands chosen_command(const CLI::App& app, RawValues& raw) {
   return std::move(raw.debug_args);
 }
 
-// The usage error text: the parser's message and where to find help.
+// The usage error text: the parser's message, the usage of the command it
+// concerns and where to find help.
 std::string usage_error(const CLI::App& app, const CLI::Error& error) {
   std::string command = PROGRAM_NAME;
+  const CLI::App* concerned = &app;
   for (const CLI::App* sub : app.get_subcommands()) {
-    if (sub->get_name() != "help") command += " " + sub->get_name();
+    if (sub->get_name() == "help") continue;
+    command += " " + sub->get_name();
+    concerned = sub;
   }
-  return "error: " + std::string(error.what()) + "\n\nFor more information, try '" + command + " --help'.\n";
+  return "error: " + std::string(error.what()) + "\n\n" + CLI::Formatter().make_usage(concerned, command) +
+         "\nFor more information, try '" + command + " --help'.\n";
 }
 
 // The top level's help, even after a subcommand was chosen (App::help would
@@ -169,10 +175,14 @@ std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* ar
   } catch (const CLI::CallForVersion& version) {
     return std::unexpected(on_stdout(0, std::string(version.what()) + "\n"));
   } catch (const CLI::ParseError& error) {
-    // A mistyped command name reads better than "A subcommand is required".
+    // A mistyped command name or an unknown option reads better than "A
+    // subcommand is required".
     if (app.get_subcommands().empty() && !app.remaining().empty()) {
-      const CLI::ExtrasError unknown("unrecognized subcommand '" + app.remaining().front() + "'",
-                                     CLI::ExitCodes::ExtrasError);
+      const std::string first = app.remaining().front();
+      const CLI::ExtrasError unknown = first.starts_with('-')
+                                           ? CLI::ExtrasError(std::vector<std::string>{first})
+                                           : CLI::ExtrasError("unrecognized subcommand '" + first + "'",
+                                                              CLI::ExitCodes::ExtrasError);
       return std::unexpected(on_stderr(2, usage_error(app, unknown)));
     }
     return std::unexpected(on_stderr(2, usage_error(app, error)));

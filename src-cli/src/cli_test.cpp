@@ -156,6 +156,86 @@ TEST(CommandLine, EarlyExits) {
   }
 }
 
+// A usage error names what went wrong, shows the usage of the command it
+// concerns and where its help is.
+TEST(CommandLine, UsageErrorsShowMessageAndUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const auto report = [](const std::string& message, const std::string& command, const std::string& usage) {
+    return "error: " + message + "\n\nUsage: " + command + usage + "\n\nFor more information, try '" + command +
+           " --help'.\n";
+  };
+  const Case cases[] = {
+      {{"-v"}, report("A subcommand is required", "dialsmith", " [OPTIONS] SUBCOMMAND")},
+      {{"parse"}, report("file is required", "dialsmith parse", " [OPTIONS] file")},
+      {{"gui", "-p", "x"},
+       report("--port: 'x' is not a port: expected a whole number from 0 to 65535", "dialsmith gui",
+              " [OPTIONS] [file]")},
+      {{"frobnicate"}, report("unrecognized subcommand 'frobnicate'", "dialsmith", " [OPTIONS] SUBCOMMAND")},
+      // An unknown option is no subcommand.
+      {{"--frobnicate"},
+       report("The following argument was not expected: --frobnicate", "dialsmith", " [OPTIONS] SUBCOMMAND")},
+      {{"-v", "--frobnicate"},
+       report("The following argument was not expected: --frobnicate", "dialsmith", " [OPTIONS] SUBCOMMAND")},
+      {{"help", "frobnicate"}, report("unrecognized subcommand 'frobnicate'", "dialsmith", " [OPTIONS] SUBCOMMAND")},
+  };
+  for (const auto& c : cases) {
+    auto cli = parse(c.args);
+    ASSERT_FALSE(cli.has_value()) << c.args.front();
+    EXPECT_EQ(cli.error().status, 2) << c.args.front();
+    EXPECT_EQ(cli.error().err, c.err);
+    EXPECT_EQ(cli.error().out, "") << c.args.front();
+  }
+}
+
+// Every command's help shows its about text, each of its arguments with its
+// help text, and the defaults of the options that have one.
+TEST(CommandLine, HelpOfEveryCommand) {
+  struct Case {
+    std::string command;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"parse",
+       {"Parse a configuration file and display widgets", "Configuration file to parse", "FILE",
+        "-f,--format FORMAT=table", "Output format (json, table, yaml)", "-l,--layout", "Generate automatic layout"}},
+      {"gui",
+       {"Launch the GUI application", "Configuration file to load", "-p,--port PORT=5173",
+        "Port for development server"}},
+      {"validate",
+       {"Validate a configuration file", "Configuration file to validate", "-a,--all", "Show all validation details"}},
+      {"widgets", {"List available widget types"}},
+      {"docs",
+       {"Generate documentation for widgets", "WIDGET_TYPE", "Widget type to document (optional)",
+        "-f,--format FORMAT=markdown", "Output format (markdown, json, text)"}},
+      {"debug",
+       {"Debug configuration parsing", "Configuration file to debug", "--tokens", "Show lexer tokens", "--ast",
+        "Show AST structure", "--widgets", "Show widget creation process"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{c.command, "--help"}, std::vector<std::string>{"help", c.command}}) {
+      auto cli = parse(args);
+      ASSERT_FALSE(cli.has_value()) << c.command;
+      EXPECT_EQ(cli.error().status, 0) << c.command;
+      const std::string& help = cli.error().out;
+      for (const std::string& part : c.parts) EXPECT_NE(help.find(part), std::string::npos) << c.command << ": " << part;
+      EXPECT_NE(help.find("-d,--debug"), std::string::npos) << c.command;
+      EXPECT_NE(help.find("Enable verbose output"), std::string::npos) << c.command;
+    }
+  }
+  // The top level: about text, version, global flags and every command's about text.
+  auto top = parse({"--help"});
+  ASSERT_FALSE(top.has_value());
+  for (const char* part : {"A beautiful GUI generator for WezTerm configuration files", "-V,--version",
+                           "-d,--debug", "Enable debug output", "-v,--verbose", "Enable verbose output",
+                           "Launch the GUI application", "List available widget types"}) {
+    EXPECT_NE(top.error().out.find(part), std::string::npos) << part;
+  }
+}
+
 TEST(CommandLine, HelpListsSubcommandsInOrder) {
   auto cli = parse({"--help"});
   ASSERT_FALSE(cli);
