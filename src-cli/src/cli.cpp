@@ -108,6 +108,7 @@ void define(CLI::App& app, RawValues& raw) {
 
   auto* help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
   help->add_option("command", raw.help_command, "The subcommand whose help to print")->type_name("COMMAND");
+  add_global_flags(*help, raw);
 }
 
 Commands chosen_command(const CLI::App& app, RawValues& raw) {

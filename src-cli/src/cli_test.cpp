@@ -124,6 +124,9 @@ TEST(CommandLine, EarlyExits) {
       {{"docs", "--help"}, 0, true, "FORMAT=markdown"},
       {{"help"}, 0, true, "Debug configuration parsing"},
       {{"help", "debug"}, 0, true, "Show widget creation process"},
+      // The global flags are accepted after the help command too.
+      {{"help", "-v"}, 0, true, "Debug configuration parsing"},
+      {{"help", "validate", "--debug"}, 0, true, "Show all validation details"},
       {{"help", "nothing"}, 2, false, "nothing"},
       {{"-v"}, 2, false, "subcommand is required"},
       {{"-d", "-v"}, 2, false, "subcommand is required"},
