@@ -70,6 +70,8 @@ TEST(ParseDecoratorLineTest, AcceptedBodies) {
       {"x(n=9007199254740993)", R"({"ui_type": {"custom": "x"},"params": {"n": 9007199254740992.0}})"},
       {"x(n=1" + std::string(400, '0') + ")", R"({"ui_type": {"custom": "x"},"params": {"n": null}})"},
       {"x(n=0." + std::string(400, '0') + "1)", R"({"ui_type": {"custom": "x"},"params": {"n": 0.0}})"},
+      // A subnormal double is still the nearest double, not zero.
+      {"x(n=0." + std::string(309, '0') + "1)", R"({"ui_type": {"custom": "x"},"params": {"n": 1e-310}})"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome("-- @ui:" + c.body), c.expected) << c.body;
 }
