@@ -29,6 +29,20 @@ std::optional<std::uint16_t> parse_port(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
+// One of the given words.
+CLI::Validator one_of(std::vector<std::string> words) {
+  std::string listed;
+  for (const std::string& word : words) listed += (listed.empty() ? "" : ", ") + word;
+  return CLI::Validator(
+      [words, listed](std::string& value) -> std::string {
+        for (const std::string& word : words) {
+          if (value == word) return {};
+        }
+        return "'" + value + "' is not one of: " + listed;
+      },
+      "");
+}
+
 const CLI::Validator port_range(
     [](std::string& value) -> std::string {
       if (parse_port(value)) return {};
@@ -51,6 +65,15 @@ struct RawValues {
   DebugArgs debug_args;
   std::string debug_file;
   std::string help_command;
+  SetArgs set;
+  std::string set_file;
+  InspectArgs inspect;
+  std::string inspect_file;
+  ServeArgs serve;
+  std::string serve_file;
+  std::string serve_port = std::to_string(DEFAULT_PORT);
+  AnnotateArgs annotate;
+  std::string annotate_file;
 };
 
 // The global flags, accepted on the top level and on every subcommand.
@@ -84,6 +107,7 @@ void define(CLI::App& app, RawValues& raw) {
   auto* validate = app.add_subcommand("validate", "Validate a configuration file");
   validate->add_option("file", raw.validate_file, "Configuration file to validate")->type_name("FILE")->required();
   validate->add_flag("-a,--all", raw.validate.all, "Show all validation details");
+  validate->add_flag("--strict", raw.validate.strict, "Exit with status 1 when anything was found");
   add_global_flags(*validate, raw);
 
   auto* widgets = app.add_subcommand("widgets", "List available widget types");
@@ -105,6 +129,45 @@ void define(CLI::App& app, RawValues& raw) {
   debug->add_flag("--ast", raw.debug_args.ast, "Show AST structure");
   debug->add_flag("--widgets", raw.debug_args.widgets, "Show widget creation process");
   add_global_flags(*debug, raw);
+
+  auto* set = app.add_subcommand("set", "Change tuned values in a configuration file");
+  set->add_option("file", raw.set_file, "Configuration file to change")->type_name("FILE")->required();
+  set->add_option("pairs", raw.set.pairs, "Settings to change, as KEY=VALUE (key or widget id)")
+      ->type_name("KEY=VALUE")
+      ->required()
+      ->check(utf8_text);
+  set->add_flag("-n,--dry-run", raw.set.dry_run, "Print the change as a unified diff; write nothing");
+  set->add_option("-f,--format", raw.set.format, "Output format (text, json)")
+      ->type_name("FORMAT")
+      ->capture_default_str()
+      ->check(one_of({"text", "json"}));
+  add_global_flags(*set, raw);
+
+  auto* inspect = app.add_subcommand("inspect", "Describe every widget of a configuration file as JSON");
+  inspect->add_option("file", raw.inspect_file, "Configuration file to describe")->type_name("FILE")->required();
+  add_global_flags(*inspect, raw);
+
+  auto* serve = app.add_subcommand("serve", "Tune a configuration file live in the browser");
+  serve->add_option("file", raw.serve_file, "Configuration file to tune")->type_name("FILE")->required();
+  serve->add_option("-p,--port", raw.serve_port, "Port to listen on (0: any free port)")
+      ->type_name("PORT")
+      ->capture_default_str()
+      ->check(port_range);
+  serve->add_option("--host", raw.serve.host, "Address to listen on")
+      ->type_name("ADDR")
+      ->capture_default_str()
+      ->check(utf8_text);
+  serve->add_flag("--open", raw.serve.open, "Open the address in the desktop's browser");
+  add_global_flags(*serve, raw);
+
+  auto* annotate = app.add_subcommand("annotate", "Add decorators for the known settings of a plain configuration");
+  annotate->add_option("file", raw.annotate_file, "Configuration file to annotate")->type_name("FILE")->required();
+  annotate->add_flag("-w,--write", raw.annotate.write, "Write the file (default: print a unified diff)");
+  annotate->add_option("-f,--format", raw.annotate.format, "Output format (text, json)")
+      ->type_name("FORMAT")
+      ->capture_default_str()
+      ->check(one_of({"text", "json"}));
+  add_global_flags(*annotate, raw);
 
   auto* help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
   help->add_option("command", raw.help_command, "The subcommand whose help to print")->type_name("COMMAND");
@@ -130,6 +193,23 @@ Commands chosen_command(const CLI::App& app, RawValues& raw) {
   if (app.got_subcommand("docs")) {
     if (app.get_subcommand("docs")->count("widget_type") > 0) raw.docs.widget_type = raw.docs_widget_type;
     return std::move(raw.docs);
+  }
+  if (app.got_subcommand("set")) {
+    raw.set.file = raw.set_file;
+    return std::move(raw.set);
+  }
+  if (app.got_subcommand("inspect")) {
+    raw.inspect.file = raw.inspect_file;
+    return std::move(raw.inspect);
+  }
+  if (app.got_subcommand("serve")) {
+    raw.serve.file = raw.serve_file;
+    raw.serve.port = *parse_port(raw.serve_port);
+    return std::move(raw.serve);
+  }
+  if (app.got_subcommand("annotate")) {
+    raw.annotate.file = raw.annotate_file;
+    return std::move(raw.annotate);
   }
   raw.debug_args.file = raw.debug_file;
   return std::move(raw.debug_args);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace dialsmith::cli {
 
@@ -35,6 +36,7 @@ struct GuiArgs {
 struct ValidateArgs {
   std::filesystem::path file;
   bool all = false;
+  bool strict = false;  // status 1 when anything was found
 };
 
 struct WidgetsArgs {};
@@ -51,7 +53,34 @@ struct DebugArgs {
   bool widgets = false;
 };
 
-using Commands = std::variant<ParseArgs, GuiArgs, ValidateArgs, WidgetsArgs, DocsArgs, DebugArgs>;
+inline constexpr const char* DEFAULT_SERVE_HOST = "127.0.0.1";
+
+struct SetArgs {
+  std::filesystem::path file;
+  std::vector<std::string> pairs;  // KEY=VALUE, as given
+  bool dry_run = false;
+  std::string format = "text";  // text or json
+};
+
+struct InspectArgs {
+  std::filesystem::path file;
+};
+
+struct ServeArgs {
+  std::filesystem::path file;
+  std::uint16_t port = DEFAULT_PORT;
+  std::string host = DEFAULT_SERVE_HOST;
+  bool open = false;
+};
+
+struct AnnotateArgs {
+  std::filesystem::path file;
+  bool write = false;
+  std::string format = "text";  // text or json
+};
+
+using Commands = std::variant<ParseArgs, GuiArgs, ValidateArgs, WidgetsArgs, DocsArgs, DebugArgs, SetArgs,
+                              InspectArgs, ServeArgs, AnnotateArgs>;
 
 struct Cli {
   Commands command;

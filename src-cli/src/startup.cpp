@@ -35,9 +35,17 @@ CommandResult dispatch(cli::Commands command) {
           return commands::handle_widgets();
         } else if constexpr (std::is_same_v<Args, cli::DocsArgs>) {
           return commands::handle_docs(std::move(args));
-        } else {
-          static_assert(std::is_same_v<Args, cli::DebugArgs>);
+        } else if constexpr (std::is_same_v<Args, cli::DebugArgs>) {
           return commands::handle_debug(std::move(args));
+        } else if constexpr (std::is_same_v<Args, cli::SetArgs>) {
+          return commands::handle_set(std::move(args));
+        } else if constexpr (std::is_same_v<Args, cli::InspectArgs>) {
+          return commands::handle_inspect(std::move(args));
+        } else if constexpr (std::is_same_v<Args, cli::ServeArgs>) {
+          return commands::handle_serve(std::move(args));
+        } else {
+          static_assert(std::is_same_v<Args, cli::AnnotateArgs>);
+          return commands::handle_annotate(std::move(args));
         }
       },
       std::move(command));

@@ -24,7 +24,7 @@ const std::string kGui =
     "🎨 Launching Dialsmith GUI...\n"
     "Starting development server on port 5173\n"
     "🌐 Navigate to: http://localhost:5173\n"
-    "💡 Use 'cd gui && npm run desktop:dev' to start the GUI application\n";
+    "💡 Use 'dialsmith serve <file> --port 5173' to start the GUI application\n";
 
 TEST(Registration, EventsFollowTheLogLevel) {
   const Case cases[] = {

@@ -15,7 +15,7 @@ const std::string kGuiPlain =
     "🎨 Launching Dialsmith GUI...\n"
     "Starting development server on port 5173\n"
     "🌐 Navigate to: http://localhost:5173\n"
-    "💡 Use 'cd gui && npm run desktop:dev' to start the GUI application\n";
+    "💡 Use 'dialsmith serve <file> --port 5173' to start the GUI application\n";
 
 TEST(Startup, StatusAndStreams) {
   struct Case {
@@ -94,7 +94,7 @@ TEST(Gui, OutputWithAndWithoutFile) {
             "Loading configuration: my config.lua\n"
             "Starting development server on port 0\n"
             "🌐 Navigate to: http://localhost:0\n"
-            "💡 Use 'cd gui && npm run desktop:dev' to start the GUI application\n");
+            "💡 Use 'dialsmith serve \"my config.lua\" --port 0' to start the GUI application\n");
   EXPECT_EQ(run_dialsmith({"gui", "--port", "65535"}).out.find("http://localhost:65535\n") != std::string::npos, true);
 }
 
@@ -105,7 +105,7 @@ TEST(Gui, ColouredOutput) {
             "Loading configuration: \x1b[36mx.lua\x1b[0m\n"
             "Starting development server on port \x1b[33m8080\x1b[0m\n"
             "\x1b[32m🌐 \x1b[0mNavigate to: \x1b[4;34mhttp://localhost:8080\x1b[0m\n"
-            "\x1b[33m💡 \x1b[0mUse 'cd gui && npm run desktop:dev' to start the GUI application\n");
+            "\x1b[33m💡 \x1b[0mUse 'dialsmith serve x.lua --port 8080' to start the GUI application\n");
 }
 
 TEST(Console, ColourDecisionFromTheEnvironment) {

@@ -275,3 +275,76 @@ TEST(ScannerJson, LongListsStreamInPiecesOfWholeEntries) {
 
 }  // namespace
 }  // namespace dialsmith_core::parser
+
+namespace dialsmith_core::parser {
+namespace {
+
+// Where each entry came from: lines count from the top of the whole text, and
+// the value span indexes the original bytes, whatever precedes the region (a
+// byte-order mark, CRLF line ends, indentation, a trailing comment).
+TEST(ScannerOrigin, LinesAndValueSpansIndexTheOriginalText) {
+  const std::string text =
+      "\xEF\xBB\xBFlocal config = {}\r\n"           // 1
+      "-- <<TUNER-START>>\r\n"                      // 2
+      "-- @ui:slider(min=8, max=72)\r\n"            // 3
+      "config.font_size = 14 -- points\r\n"         // 4
+      "\r\n"                                        // 5
+      "  -- @ui:select(options=\"a,b\")\r\n"        // 6
+      "  config.colors = config.colors or {}\r\n"   // 7
+      "  config.colors.x = 'a',  \r\n"              // 8
+      "-- <<TUNER-END>>\r\n";
+  auto entries = parse_annotations(text);
+  ASSERT_TRUE(entries.has_value());
+  ASSERT_EQ(entries->size(), 2u);
+  const struct {
+    std::size_t line, decorator_line;
+    std::string value;
+  } expected[] = {{4, 3, "14 -- points"}, {8, 6, "'a',"}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const ConfigEntry& entry = (*entries)[i];
+    EXPECT_EQ(entry.line, expected[i].line) << i;
+    EXPECT_EQ(entry.decorator_line, expected[i].decorator_line) << i;
+    EXPECT_EQ(entry.value, expected[i].value) << i;
+    EXPECT_EQ(text.substr(entry.value_offset, entry.value_length), entry.value) << i;
+  }
+}
+
+// The silent scan reports every decorator that yields no entry, with its
+// line, and logs nothing.
+TEST(ScannerOrigin, SilentScanReportsDroppedDecorators) {
+  const std::string text =
+      "-- <<TUNER-START>>\n"                        // 1
+      "-- @ui:slider\n"                             // 2: fails to parse
+      "config.a = 1\n"                              // 3
+      "-- @ui:slider(min=1, max=2)\n"               // 4: another decorator below
+      "-- @ui:slider(min=1, max=2)\n"               // 5
+      "-- @ui:slider(min=1, max=2)\n"               // 6: a comment below
+      "-- just a comment\n"                         // 7
+      "-- @ui:slider(min=1, max=2)\n"               // 8
+      "config.b = 2\n"                              // 9
+      "-- @ui:slider(min=1, max=2)\n"               // 10: nothing below
+      "-- <<TUNER-END>>\n";
+  auto scanned = scan_annotations(text);
+  ASSERT_TRUE(scanned.has_value());
+  ASSERT_EQ(scanned->entries.size(), 1u);
+  EXPECT_EQ(scanned->entries[0].key, "config.b");
+  EXPECT_EQ(scanned->entries[0].line, 9u);
+  const std::vector<std::pair<ScanProblem::Kind, std::size_t>> expected = {
+      {ScanProblem::Kind::DecoratorFailed, 2},
+      {ScanProblem::Kind::FollowedByDecorator, 4},
+      {ScanProblem::Kind::NotAnAssignment, 6},
+      {ScanProblem::Kind::NoAssignment, 10},
+  };
+  ASSERT_EQ(scanned->problems.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(scanned->problems[i].kind, expected[i].first) << i;
+    EXPECT_EQ(scanned->problems[i].line, expected[i].second) << i;
+  }
+  EXPECT_EQ(scanned->problems[0].message, "Missing required parameter: min/max for slider");
+  EXPECT_EQ(scanned->problems[0].decorator, "-- @ui:slider");
+  EXPECT_EQ(scan_annotations("no markers").error().message(),
+            "Config error: No tuner start marker found in configuration");
+}
+
+}  // namespace
+}  // namespace dialsmith_core::parser

@@ -1,4 +1,4 @@
-// The six command handlers. Each takes its argument record by value and
+// The command handlers. Each takes its argument record by value and
 // returns success or a front-end error; start-up turns the outcome into the
 // exit status. Everything a handler prints goes to standard output through
 // `output`, coloured through `console`.
@@ -21,6 +21,10 @@ CommandResult handle_validate(cli::ValidateArgs args);
 CommandResult handle_widgets();
 CommandResult handle_docs(cli::DocsArgs args);
 CommandResult handle_debug(cli::DebugArgs args);
+CommandResult handle_set(cli::SetArgs args);
+CommandResult handle_inspect(cli::InspectArgs args);
+CommandResult handle_serve(cli::ServeArgs args);  // src/serve/
+CommandResult handle_annotate(cli::AnnotateArgs args);
 
 // The widget listing of handle_widgets for any catalogue, in its order.
 void print_widget_listing(

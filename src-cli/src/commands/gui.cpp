@@ -7,10 +7,23 @@
 namespace dialsmith::commands {
 namespace {
 
-// The desktop application lives in the repository's gui/ folder; this is its
-// development-mode start command.
-constexpr std::string_view DESKTOP_DEV_COMMAND = "cd gui && npm run desktop:dev";
 constexpr std::string_view DEV_SERVER_HOST = "localhost";
+
+// A path as one shell word the user can paste: kept as it is when it holds
+// only characters no shell treats specially, otherwise in double quotes with
+// the characters that stay special there escaped.
+std::string shell_word(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                                          "/._-+,:@%=") == std::string::npos;
+  if (plain) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\' || c == '$' || c == '`') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
 
 }  // namespace
 
@@ -24,7 +37,10 @@ CommandResult handle_gui(cli::GuiArgs args) {
   output::line("Starting development server on port " + paint(port, Style{}.yellow()));
   const std::string address = "http://" + std::string(DEV_SERVER_HOST) + ":" + port;
   output::line(paint("🌐 ", Style{}.green()) + "Navigate to: " + paint(address, Style{}.blue().underline()));
-  output::line(paint("💡 ", Style{}.yellow()) + "Use '" + std::string(DESKTOP_DEV_COMMAND) +
+  // The browser tuner is the graphical front end: the hint names the command
+  // that starts it for this file and port.
+  const std::string file = args.file ? shell_word(display_path(*args.file)) : "<file>";
+  output::line(paint("💡 ", Style{}.yellow()) + "Use 'dialsmith serve " + file + " --port " + port +
                "' to start the GUI application");
   return {};
 }

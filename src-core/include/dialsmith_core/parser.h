@@ -1,14 +1,12 @@
-// The decorator parser and the configuration scanner.
+// The decorator parser.
 //
 // `parse_decorator_line` turns one decorator comment ("-- @ui:slider(min=8,
-// max=72)") into a validated Annotation. `parse_annotations` finds the
-// annotated settings between the tuner markers of a configuration file and
-// pairs each decorator with the assignment below it; a decorator that fails to
-// parse becomes a warning event (target dialsmith_core::parser) and is skipped.
+// max=72)") into a validated Annotation. The configuration scanner, which
+// finds the decorators of a file, is in scanner.h (included here for the
+// callers that use both).
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,10 +15,7 @@
 #include "dialsmith_core/ast.h"
 #include "dialsmith_core/error.h"
 #include "dialsmith_core/lexer.h"
-
-namespace dialsmith_core::json {
-class JsonWriter;
-}
+#include "dialsmith_core/scanner.h"
 
 namespace dialsmith_core::parser {
 
@@ -49,23 +44,5 @@ class Parser {
 };
 
 Result<ast::Annotation> parse_decorator_line(std::string_view line);
-
-// One annotated setting.
-struct ConfigEntry {
-  std::string key;
-  std::string value;
-  ast::Annotation annotation;
-  std::string decorator;
-};
-
-Result<std::vector<ConfigEntry>> parse_annotations(std::string_view text);
-
-// Writes the JSON form: {"key", "value", "annotation", "decorator"}.
-void write_json(json::JsonWriter& writer, const ConfigEntry& entry);
-// The pretty JSON array of entries ("[]" when empty), without a final line break.
-std::string to_json_string(const std::vector<ConfigEntry>& entries);
-// The same text handed to `write` in pieces of whole entries, so a long list
-// never holds its whole JSON text in memory.
-void write_json_array(const std::vector<ConfigEntry>& entries, const std::function<void(std::string_view)>& write);
 
 }  // namespace dialsmith_core::parser

@@ -1,0 +1,7 @@
+#include "commands/commands.h"
+
+namespace dialsmith::commands {
+
+CommandResult handle_inspect(cli::InspectArgs) { return std::unexpected(FrontError("'inspect' is not built yet")); }
+
+}  // namespace dialsmith::commands

@@ -1,0 +1,76 @@
+// Planning edits of a configuration text: text in, text out, no I/O.
+//
+// Contract:
+//   - A change names an entry by its key as the scanner reports it
+//     ("config.font_size", or "font_size" in a table-style file) or by its
+//     widget id ("widget-font-size"). When a key occurs in several entries,
+//     the last one, which Lua ends up using, is the one edited.
+//   - The new value goes through the entry's widget: `validate_value` first
+//     (a refusal carries the widget's own message), then `set_value` (a slider
+//     snaps to its step). This works whatever the file holds now, so a broken
+//     value can be repaired. The literal written is the value the widget holds
+//     afterwards, in the file's own quote style for strings and with no more
+//     decimals than the slider's grid for numbers.
+//   - Only the bytes of each literal change; every other byte of the text is
+//     kept. Several changes are planned all or nothing.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "dialsmith_core/widgets/traits.h"
+
+namespace dialsmith_core::edit {
+
+struct EditError {
+  enum class Kind {
+    Scan,         // the text does not scan (markers); `message` is the scan error's text
+    UnknownKey,   // no entry has this key or id
+    NotEditable,  // the value is not one literal; `message` says why, `line` where
+    Refused,      // the widget refused the value; `message` is the widget's own
+    LuaCheck,     // the old text compiled as Lua and the new one does not
+    Conflict,     // the file changed since it was read
+    Io,           // reading, writing or renaming failed; `message` has the OS text
+  };
+  Kind kind;
+  std::string message;
+  std::string key;       // the key or id the error concerns, when there is one
+  std::size_t line = 0;  // the assignment's line, when there is one
+};
+
+template <typename T>
+using EditResult = std::expected<T, EditError>;
+
+struct ChangeRequest {
+  std::string key;  // an entry's key or a widget id
+  // Plain text read by the kind of the widget's value (a number for a numeric
+  // widget, the text itself for text and colour widgets, true/false for a
+  // boolean), or a value given as it is (from JSON).
+  std::variant<std::string, widgets::traits::WidgetValue> value;
+};
+
+struct PlannedChange {
+  std::string key;  // the entry's key
+  std::string id;   // its widget's id
+  std::size_t line = 0;
+  std::string old_literal;  // the literal as the file holds it
+  std::string new_literal;  // the literal as it will be written
+  widgets::traits::WidgetValue value;  // the widget's value after set_value
+  bool adjusted = false;   // the widget changed the value asked for (snapped, rounded)
+  bool unchanged = false;  // the file already holds this literal: nothing to write
+  std::size_t occurrences = 1;  // entries with this key; more than one: the last was edited
+};
+
+struct EditPlan {
+  std::string new_text;
+  std::vector<PlannedChange> changes;  // in the order of the requests
+};
+
+EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests);
+
+}  // namespace dialsmith_core::edit

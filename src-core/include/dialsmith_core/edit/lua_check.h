@@ -1,0 +1,18 @@
+// The Lua check: a configuration text must still load after an edit.
+//
+// The text is compiled as a Lua 5.4 chunk in text mode and never run. Nothing
+// is shared between calls; each call uses its own Lua state.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dialsmith_core::edit {
+
+// nullopt when the text compiles; otherwise the compiler's message
+// ("[string \"config\"]:3: unexpected symbol near '='"), or a message saying
+// the compiler ran out of memory.
+std::optional<std::string> lua_compile_error(std::string_view text);
+
+}  // namespace dialsmith_core::edit

@@ -1,0 +1,95 @@
+// The configuration scanner: finds the annotated settings of a WezTerm
+// configuration file.
+//
+// Contract:
+//   - The tunable region lies between the first "-- <<TUNER-START>>" and the
+//     first "-- <<TUNER-END>>" of the text; a missing or misplaced marker is
+//     the only failure (a Config error). Nothing outside the region is read.
+//   - Inside it, each decorator line ("-- @ui:...") pairs with the first line
+//     below it that is neither blank nor a table initialisation
+//     (`config.colors = config.colors or {}`); that line is split at its first
+//     " = " into key and value text. Lines are split at line feeds; a carriage
+//     return before the feed belongs to no line.
+//   - An entry owns its four texts (key and value trimmed as written, the
+//     parsed annotation, the trimmed decorator text) and says where it came
+//     from: the 1-based lines of its assignment and of its decorator, and the
+//     byte span of its value text. Spans and line numbers index the original
+//     bytes of the whole text given to the scan (a byte-order mark included),
+//     so `text.substr(value_offset, value_length) == value` always holds.
+//   - Entries come in the order of their decorators. A decorator that fails
+//     to parse, or that no assignment follows, yields no entry: it becomes a
+//     `ScanProblem` (`scan_annotations`) or, for a parse failure, a warning
+//     event of target dialsmith_core::parser (`parse_annotations`).
+//   - The scan keeps no state between calls and touches nothing shared but the
+//     logging facility.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialsmith_core/ast.h"
+#include "dialsmith_core/error.h"
+
+namespace dialsmith_core::json {
+class JsonWriter;
+}
+
+namespace dialsmith_core::parser {
+
+inline constexpr std::string_view TUNER_START_MARKER = "-- <<TUNER-START>>";
+inline constexpr std::string_view TUNER_END_MARKER = "-- <<TUNER-END>>";
+inline constexpr std::string_view DECORATOR_PREFIX = "-- @ui:";
+
+// One annotated setting.
+struct ConfigEntry {
+  std::string key;
+  std::string value;
+  ast::Annotation annotation;
+  std::string decorator;
+  // Where it came from (see the contract above).
+  std::size_t line = 0;            // the assignment's line, 1-based
+  std::size_t decorator_line = 0;  // the decorator's line, 1-based
+  std::size_t value_offset = 0;    // byte offset of `value` in the text
+  std::size_t value_length = 0;    // its length in bytes
+};
+
+// A decorator the scan could not turn into an entry.
+struct ScanProblem {
+  enum class Kind {
+    DecoratorFailed,      // the decorator did not parse; `message` is the error's text
+    NoAssignment,         // the region ends before any line follows the decorator
+    FollowedByDecorator,  // the line below is another decorator, with no " = " in it
+    NotAnAssignment,      // the line below has no " = "
+  };
+  Kind kind;
+  std::size_t line = 0;  // the decorator's line, 1-based
+  std::string decorator;
+  std::string message;
+};
+
+// Entries and problems of one scan.
+struct ScanResult {
+  std::vector<ConfigEntry> entries;
+  std::vector<ScanProblem> problems;
+};
+
+// The entries of the region; a decorator that fails to parse becomes a
+// warning event and is skipped.
+Result<std::vector<ConfigEntry>> parse_annotations(std::string_view text);
+
+// The same scan, silent: every decorator that yields no entry is reported as
+// a problem instead of a log event.
+Result<ScanResult> scan_annotations(std::string_view text);
+
+// Writes the JSON form: {"key", "value", "annotation", "decorator"}.
+void write_json(json::JsonWriter& writer, const ConfigEntry& entry);
+// The pretty JSON array of entries ("[]" when empty), without a final line break.
+std::string to_json_string(const std::vector<ConfigEntry>& entries);
+// The same text handed to `write` in pieces of whole entries, so a long list
+// never holds its whole JSON text in memory.
+void write_json_array(const std::vector<ConfigEntry>& entries, const std::function<void(std::string_view)>& write);
+
+}  // namespace dialsmith_core::parser
