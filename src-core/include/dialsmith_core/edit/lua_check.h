@@ -4,6 +4,7 @@
 // is shared between calls; each call uses its own Lua state.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,5 +15,9 @@ namespace dialsmith_core::edit {
 // ("[string \"config\"]:3: unexpected symbol near '='"), or a message saying
 // the compiler ran out of memory.
 std::optional<std::string> lua_compile_error(std::string_view text);
+
+// The same with a ceiling on the compiler's memory, in bytes (the form above
+// allows 64 MiB plus 64 bytes per byte of text).
+std::optional<std::string> lua_compile_error(std::string_view text, std::size_t memory_limit);
 
 }  // namespace dialsmith_core::edit
