@@ -10,7 +10,7 @@ PACKAGES=(
   clang-19 libclang-rt-19-dev
   hyperfine lua5.4 liblua5.4-dev
   libboost-dev
-  chromium
+  chromium nodejs
 )
 
 missing=()
@@ -21,18 +21,18 @@ for pkg in "${PACKAGES[@]}"; do
   fi
 done
 
-if [[ ${#missing[@]} -eq 0 ]]; then
-  exit 0
+if [[ ${#missing[@]} -gt 0 ]]; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "install-deps: these packages are missing: ${missing[*]}" >&2
+    echo "install-deps: run as root, or install them with:" >&2
+    echo "sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [[ $(id -u) -ne 0 ]]; then
-  echo "install-deps: these packages are missing: ${missing[*]}" >&2
-  echo "install-deps: run as root, or install them with:" >&2
-  echo "sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
-fi
-
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+bash "$(dirname "${BASH_SOURCE[0]}")/install-browser-test-deps.sh"

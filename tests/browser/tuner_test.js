@@ -1,0 +1,299 @@
+#!/usr/bin/env node
+// The tuner page in a real browser: headless Chromium, driven by
+// puppeteer-core, against `dialsmith serve` on a copy of the example.
+//
+//   node tuner_test.js DIALSMITH EXAMPLE_LUA [SCREENSHOT_PNG]
+//
+// Environment: CHROMIUM (default /usr/bin/chromium).
+//
+// Every wait is bounded; the server and the browser are stopped on every exit.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+let puppeteer;
+try {
+  puppeteer = require('puppeteer-core');
+} catch {
+  console.error('tuner_test: puppeteer-core is missing; run scripts/install-deps.sh (it runs npm ci in tests/browser)');
+  process.exit(1);
+}
+
+const [dialsmith, example, screenshotPath] = process.argv.slice(2);
+if (!dialsmith || !example) {
+  console.error('usage: tuner_test.js DIALSMITH EXAMPLE_LUA [SCREENSHOT_PNG]');
+  process.exit(2);
+}
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const WAIT_MS = 10000;        // one step: a write reaching the file, an update reaching the page
+const WHOLE_TEST_MS = 150000; // the whole run, start-up of an instrumented build included
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dialsmith-browser-'));
+const configPath = path.join(work, 'wezterm.lua');
+fs.copyFileSync(example, configPath);
+const original = fs.readFileSync(configPath, 'utf8');
+
+let server = null;
+let serverOutput = '';
+let browser = null;
+
+const watchdog = setTimeout(() => fail(new Error(`the test did not finish within ${WHOLE_TEST_MS / 1000} s`)),
+  WHOLE_TEST_MS);
+
+function step(text) { console.log(`tuner_test: ${text}`); }
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls `probe` until it returns a truthy value; fails after WAIT_MS with `what`.
+async function until(what, probe, timeout = WAIT_MS) {
+  const deadline = Date.now() + timeout;
+  let last;
+  while (Date.now() < deadline) {
+    last = await probe();
+    if (last) return last;
+    await sleep(50);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+const readConfig = () => fs.readFileSync(configPath, 'utf8');
+
+// The original text with the value text of each named assignment replaced.
+function withValues(text, replacements) {
+  let out = text;
+  for (const [key, from, to] of replacements) {
+    const line = `${key} = ${from}\n`;
+    assert.equal(out.split(line).length, 2, `the example has exactly one line "${line.trim()}"`);
+    out = out.replace(line, `${key} = ${to}\n`);
+  }
+  return out;
+}
+
+async function cleanup() {
+  if (browser) { await browser.close().catch(() => {}); browser = null; }
+  if (server && server.exitCode === null && server.signalCode === null) server.kill('SIGKILL');
+  fs.rmSync(work, { recursive: true, force: true });
+}
+
+async function fail(error) {
+  clearTimeout(watchdog);
+  console.error(`tuner_test: FAILED: ${error && error.stack ? error.stack : error}`);
+  if (serverOutput) console.error(`--- server output ---\n${serverOutput}`);
+  await cleanup();
+  process.exit(1);
+}
+
+function startServer() {
+  // Started in the copy's folder with a relative path, so the page (and the
+  // screenshot) shows "wezterm.lua" rather than a temporary path.
+  server = spawn(dialsmith, ['serve', 'wezterm.lua', '--port', '0'], {
+    cwd: work, stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, NO_COLOR: '1' },
+  });
+  server.stdout.on('data', (chunk) => { serverOutput += chunk; });
+  server.stderr.on('data', (chunk) => { serverOutput += chunk; });
+  return until('the address printed by `dialsmith serve`', () => {
+    if (server.exitCode !== null) throw new Error(`dialsmith serve exited with status ${server.exitCode}`);
+    const match = /http:\/\/127\.0\.0\.1:\d+\/\?token=[A-Za-z0-9._~%-]+/.exec(serverOutput);
+    return match && match[0];
+  }, 30000);
+}
+
+async function stopServer() {
+  const exited = new Promise((resolve) => server.once('exit', (code, signal) => resolve({ code, signal })));
+  server.kill('SIGTERM');
+  const result = await Promise.race([exited, sleep(WAIT_MS).then(() => null)]);
+  if (!result) throw new Error('dialsmith serve did not stop within 10 s of SIGTERM');
+  assert.deepEqual(result, { code: 0, signal: null }, 'dialsmith serve exits 0 on SIGTERM');
+}
+
+// Clicks an element in the middle of the window, clear of the sticky top bar.
+async function click(handle) {
+  await handle.evaluate((node) => node.scrollIntoView({ block: 'center' }));
+  await handle.click();
+}
+
+// The card of the widget whose key is `key`.
+async function card(page, key) {
+  const handles = await page.$$('.card');
+  for (const handle of handles) {
+    const text = await handle.$eval('.card-key', (node) => node.textContent).catch(() => null);
+    if (text === key) return handle;
+  }
+  throw new Error(`no card for ${key}`);
+}
+
+async function main() {
+  step(`serving a copy of ${example}`);
+  const address = await startServer();
+  const origin = new URL(address).origin;
+
+  const profile = path.join(work, 'profile');
+  browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    timeout: 30000,
+    protocolTimeout: 30000,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+  const page = await browser.newPage();
+  page.setDefaultTimeout(WAIT_MS);
+  await page.setViewport({ width: 1200, height: 900 });
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+
+  // Everything the page reports that is not expected: console errors, script
+  // errors, CSP violations and requests to anywhere but its own server. The
+  // refused write below is expected to log one "status of 422" resource error.
+  const problems = [];
+  let refusedWrites = 0;
+  page.on('console', (message) => {
+    if (message.type() !== 'error' && message.type() !== 'warn') return;
+    const url = (message.location() && message.location().url) || '';
+    if (/status of 422/.test(message.text()) && url.startsWith(`${origin}/api/widgets/`)) { refusedWrites += 1; return; }
+    problems.push(`console ${message.type()}: ${message.text()} ${url}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(`${origin}/`) && !url.startsWith('data:')) problems.push(`request outside the server: ${url}`);
+  });
+  await page.evaluateOnNewDocument(() => {
+    window.__cspViolations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+      window.__cspViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
+
+  step('opening the page');
+  await page.goto(address, { waitUntil: 'load', timeout: 30000 });
+  await page.waitForSelector('.card[data-kind="theme_selector"]');
+  assert.ok(!page.url().includes('token'), `the token leaves the address bar (${page.url()})`);
+  await until('the event stream', () => page.$eval('#connection', (n) => n.dataset.state === 'live'));
+
+  // Every control can be named: each input and select has a <label for> tied to it.
+  const unlabelled = await page.$$eval('input, select', (controls) =>
+    controls.filter((c) => !c.labels || c.labels.length === 0).map((c) => c.id || c.outerHTML));
+  assert.deepEqual(unlabelled, [], 'every control has a label');
+
+  // --- font size: drag the slider with the mouse ----------------------------
+  step('dragging the font size slider');
+  const fontCard = await card(page, 'config.font_size');
+  const range = await fontCard.$('input[type="range"]');
+  const box = await range.boundingBox();
+  const [min, max, start] = await range.evaluate((n) => [Number(n.min), Number(n.max), Number(n.value)]);
+  assert.deepEqual([min, max, start], [8, 32, 13], 'the font size slider shows the file');
+  const thumb = 9; // half the thumb: the track's ends are this far inside the box
+  const xOf = (value) => box.x + thumb + ((value - min) / (max - min)) * (box.width - 2 * thumb);
+  const y = box.y + box.height / 2;
+  await page.mouse.move(xOf(start), y);
+  await page.mouse.down();
+  for (let i = 1; i <= 20; i += 1) {
+    await page.mouse.move(xOf(start) + ((xOf(20) - xOf(start)) * i) / 20, y);
+    await sleep(15);
+  }
+  await page.mouse.up();
+  const dragged = await range.evaluate((n) => Number(n.value));
+  assert.equal(dragged, 20, 'the drag ends on 20');
+  await until('font size 20 in the file', () => readConfig().includes('config.font_size = 20\n'));
+
+  // --- background: the colour input (its dialog cannot open headless) --------
+  step('picking a colour');
+  const colorCard = await card(page, 'config.colors.background');
+  await colorCard.$eval('input[type="color"]', (input) => {
+    input.value = '#336699';
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  await until('the colour in the file', () => readConfig().includes('config.colors.background = "#336699"\n'));
+  assert.equal(await colorCard.$eval('.color-text', (n) => n.value), '#336699', 'the text shows the picked colour');
+
+  // --- tab bar theme: click a theme card ------------------------------------
+  step('choosing a theme');
+  const themeCard = await card(page, 'ui.tab_bar_theme');
+  const draculaId = await themeCard.$eval('input[type="radio"][value="dracula"]', (n) => n.id);
+  await click(await themeCard.$(`label[for="${draculaId}"]`));
+  await until('the theme in the file', () => readConfig().includes('ui.tab_bar_theme = "dracula"\n'));
+
+  // --- colour scheme: choose an option --------------------------------------
+  step('choosing a colour scheme');
+  const schemeCard = await card(page, 'config.color_scheme');
+  const schemeSelect = await schemeCard.$('select');
+  await schemeSelect.select('Dracula (Official)');
+  await until('the scheme in the file', () => readConfig().includes('config.color_scheme = "Dracula (Official)"\n'));
+
+  step('checking that exactly those literals changed');
+  const expected = withValues(original, [
+    ['config.font_size', '13', '20'],
+    ['config.colors.background', '"#1a1b26"', '"#336699"'],
+    ['ui.tab_bar_theme', '"tokyonight"', '"dracula"'],
+    ['config.color_scheme', '"Tokyo Night"', '"Dracula (Official)"'],
+  ]);
+  await until('the file to settle', () => readConfig() === expected).catch(() => {
+    assert.equal(readConfig(), expected, 'the file differs from the original in exactly the four values');
+  });
+  const changedMarks = await page.$$eval('.card', (cards) =>
+    cards.filter((c) => !c.querySelector('.changed').hidden).map((c) => c.querySelector('.card-key').textContent));
+  assert.deepEqual(changedMarks.sort(),
+    ['config.color_scheme', 'config.colors.background', 'config.font_size', 'ui.tab_bar_theme'],
+    'the changed mark is on exactly the changed widgets');
+
+  // --- reset: the background goes back to its value at page start -------------
+  step('resetting the colour');
+  await click(await colorCard.$('button.reset'));
+  await until('the original colour in the file', () => readConfig().includes('config.colors.background = "#1a1b26"\n'));
+  await until('the colour card unmarked', () => colorCard.$eval('.changed', (n) => n.hidden));
+
+  // --- an outside change reaches the page ------------------------------------
+  step('changing the file from outside');
+  fs.writeFileSync(configPath, readConfig().replace('config.font_size = 20\n', 'config.font_size = 24\n'));
+  await until('the page to show font size 24', () =>
+    fontCard.$eval('input[type="number"]', (n) => n.value === '24'));
+  assert.equal(await range.evaluate((n) => n.value), '24', 'the slider follows the outside change');
+
+  if (screenshotPath) {
+    step(`saving a screenshot to ${screenshotPath}`);
+    // The status line fades on its own; hide it now so the picture is calm.
+    await page.$eval('#status', (n) => n.classList.remove('visible'));
+    await page.mouse.move(0, 0);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await sleep(250);
+    fs.mkdirSync(path.dirname(screenshotPath), { recursive: true });
+    await page.screenshot({ path: screenshotPath, fullPage: true });
+  }
+
+  // --- a refused value: message beside the control, file untouched -------------
+  step('typing an out-of-range font size');
+  const before = readConfig();
+  const number = await fontCard.$('input[type="number"]');
+  await number.evaluate((node) => node.scrollIntoView({ block: 'center' }));
+  await number.click({ clickCount: 3 });
+  await number.type('99');
+  await number.press('Enter');
+  const message = await until('the refusal message', () =>
+    fontCard.$eval('.message', (n) => n.textContent.trim()));
+  assert.match(message, /\S/, 'the widget\'s message shows beside the control');
+  await until('the control back on the file\'s value', () =>
+    fontCard.$eval('input[type="number"]', (n) => n.value === '24'));
+  assert.equal(readConfig(), before, 'a refused value leaves the file unchanged');
+  assert.equal(refusedWrites, 1, 'exactly one write was refused');
+  step(`refused with: ${message}`);
+
+  const violations = await page.evaluate(() => window.__cspViolations);
+  assert.deepEqual(violations, [], 'no Content-Security-Policy violations');
+  assert.deepEqual(problems, [], 'no console errors, page errors or outside requests');
+
+  await browser.close();
+  browser = null;
+  step('stopping the server');
+  await stopServer();
+  clearTimeout(watchdog);
+  await cleanup();
+  step('passed');
+}
+
+main().catch(fail);
