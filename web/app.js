@@ -98,8 +98,11 @@
     return { status: response.status, data };
   }
 
+  // Reads the document again. Reads and writes never overlap: a read that
+  // answered after a write would put the page back on an older version.
   function refetch() {
-    if (fetching) { refetchWanted = true; return fetching; }
+    if (fetching || !idle()) { refetchWanted = true; return fetching || Promise.resolve(); }
+    refetchWanted = false;
     fetching = (async () => {
       try {
         const { status, data } = await api('GET', '/api/config');
@@ -115,7 +118,8 @@
         setConnection('lost', 'Server unreachable');
       } finally {
         fetching = null;
-        if (refetchWanted && idle()) { refetchWanted = false; refetch(); }
+        if (pending.size) pump();
+        else if (refetchWanted) refetch();
       }
     })();
     return fetching;
@@ -136,7 +140,7 @@
   }
 
   function pump() {
-    if (inFlight || pending.size === 0) return;
+    if (inFlight || fetching || pending.size === 0) return;
     const now = performance.now();
     let soonest = Infinity;
     for (const [id, value] of pending) {
@@ -207,8 +211,8 @@
   }
 
   function afterWrite() {
-    if (pending.size) { pump(); return; }
-    if (refetchWanted) { refetchWanted = false; refetch(); }
+    if (pending.size) pump();
+    else if (refetchWanted) refetch();
   }
 
   function findWidget(id) {
@@ -699,7 +703,7 @@
       let version = null;
       try { version = JSON.parse(event.data).version; } catch { return; }
       if (doc && version === doc.version) return;
-      if (idle()) refetch(); else refetchWanted = true;
+      refetch();
     });
     source.addEventListener('error', () => {
       setConnection(source.readyState === EventSource.CLOSED ? 'lost' : 'connecting',
