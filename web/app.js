@@ -578,13 +578,21 @@
             chip.style.backgroundColor = colors[role];
             strip.append(chip);
           }
-          const preview = el('span', { class: 'theme-preview', 'aria-hidden': 'true' },
-            el('span', { class: 'theme-sample', text: 'Aa' }));
+          // A one-line terminal in the theme's own colours.
+          const sample = [['❯ ', colors.green], ['ls ', colors.foreground], ['src/ ', colors.blue], ['todo', colors.magenta]];
+          const preview = el('span', { class: 'theme-preview', 'aria-hidden': 'true' });
+          for (const [text, color] of sample) {
+            const word = el('span', { text });
+            word.style.color = color || colors.foreground || '';
+            preview.append(word);
+          }
+          const cursor = el('span', { class: 'theme-cursor' });
+          cursor.style.backgroundColor = colors.cursor || colors.foreground || '';
+          preview.append(cursor);
           preview.style.backgroundColor = colors.background || '';
-          preview.firstChild.style.color = colors.foreground || '';
           grid.append(el('div', { class: 'theme' },
             radio,
-            el('label', { for: id, class: 'theme-card' },
+            el('label', { for: id, class: 'theme-card', title: theme.description || undefined },
               preview,
               el('span', { class: 'theme-text' },
                 el('span', { class: 'theme-name', text: theme.display_name || theme.name }),

@@ -236,11 +236,15 @@ async function main() {
   await until('the file to settle', () => readConfig() === expected).catch(() => {
     assert.equal(readConfig(), expected, 'the file differs from the original in exactly the four values');
   });
-  const changedMarks = await page.$$eval('.card', (cards) =>
-    cards.filter((c) => !c.querySelector('.changed').hidden).map((c) => c.querySelector('.card-key').textContent));
-  assert.deepEqual(changedMarks.sort(),
-    ['config.color_scheme', 'config.colors.background', 'config.font_size', 'ui.tab_bar_theme'],
-    'the changed mark is on exactly the changed widgets');
+  const changedKeys = ['config.color_scheme', 'config.colors.background', 'config.font_size', 'ui.tab_bar_theme'];
+  const marked = () => page.$$eval('.card', (cards) => cards
+    .filter((c) => !c.querySelector('.changed').hidden)
+    .map((c) => c.querySelector('.card-key').textContent).sort());
+  await until('the changed mark on exactly the changed widgets', async () =>
+    JSON.stringify(await marked()) === JSON.stringify(changedKeys)).catch(async (error) => {
+    assert.deepEqual(await marked(), changedKeys, 'the changed mark is on exactly the changed widgets');
+    throw error;
+  });
 
   // --- reset: the background goes back to its value at page start -------------
   step('resetting the colour');
@@ -261,6 +265,7 @@ async function main() {
     await page.$eval('#status', (n) => n.classList.remove('visible'));
     await page.mouse.move(0, 0);
     await page.evaluate(() => window.scrollTo(0, 0));
+    await page.setViewport({ width: 1200, height: 600 }); // the picture is as tall as the page
     await sleep(250);
     fs.mkdirSync(path.dirname(screenshotPath), { recursive: true });
     await page.screenshot({ path: screenshotPath, fullPage: true });
