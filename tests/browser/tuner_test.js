@@ -138,6 +138,8 @@ async function main() {
     userDataDir: profile,
     timeout: 30000,
     protocolTimeout: 30000,
+    // Chromium keeps its own files (certificate store, caches) under HOME.
+    env: { ...process.env, HOME: work },
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
@@ -259,6 +261,15 @@ async function main() {
     fontCard.$eval('input[type="number"]', (n) => n.value === '24'));
   assert.equal(await range.evaluate((n) => n.value), '24', 'the slider follows the outside change');
 
+  // --- the keyboard: arrows move a focused slider -----------------------------
+  step('moving the line height slider with the keyboard');
+  const lineCard = await card(page, 'config.line_height');
+  await lineCard.$eval('input[type="range"]', (n) => n.scrollIntoView({ block: 'center' }));
+  await lineCard.$eval('input[type="range"]', (n) => n.focus());
+  await page.keyboard.press('ArrowRight');
+  await until('line height 1.2 in the file', () => readConfig().includes('config.line_height = 1.2\n'));
+  assert.equal(await lineCard.$eval('input[type="number"]', (n) => n.value), '1.20', 'the number box follows the slider');
+
   if (screenshotPath) {
     step(`saving a screenshot to ${screenshotPath}`);
     // The status line fades on its own; hide it now so the picture is calm.
@@ -287,6 +298,19 @@ async function main() {
   assert.equal(readConfig(), before, 'a refused value leaves the file unchanged');
   assert.equal(refusedWrites, 1, 'exactly one write was refused');
   step(`refused with: ${message}`);
+
+  // --- a file that stops scanning shows its error, then recovers ---------------
+  step('breaking the markers from outside, then mending them');
+  const whole = readConfig();
+  fs.writeFileSync(configPath, whole.replace('-- <<TUNER-END>>\n', ''));
+  await until('the scan error instead of the controls', () => page.$eval('#scan-error', (n) => !n.hidden));
+  assert.equal((await page.$$('#widgets .card')).length, 0, 'no stale controls while the file does not scan');
+  assert.match(await page.$eval('#scan-error-text', (n) => n.textContent), /\S/, 'the scan error is shown');
+  fs.writeFileSync(configPath, whole);
+  await until('the controls back', async () =>
+    (await page.$eval('#scan-error', (n) => n.hidden)) && (await page.$$('#widgets .card')).length === 5);
+  assert.equal(await (await card(page, 'config.font_size')).$eval('input[type="number"]', (n) => n.value), '24',
+    'the recovered page shows the file');
 
   const violations = await page.evaluate(() => window.__cspViolations);
   assert.deepEqual(violations, [], 'no Content-Security-Policy violations');
