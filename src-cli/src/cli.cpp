@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialsmith_core/text/unicode.h"
+#include "logging.h"
 
 namespace dialsmith::cli {
 namespace {
@@ -42,6 +43,18 @@ CLI::Validator one_of(std::vector<std::string> words) {
       },
       "");
 }
+
+// A KEY=VALUE pair of `set`: split at its first "=", the key not empty. The
+// pair is quoted back escaped, as it may hold anything the shell passed.
+const CLI::Validator key_value_pair(
+    [](std::string& value) -> std::string {
+      const std::size_t equal = value.find('=');
+      if (equal != std::string::npos && equal > 0) return {};
+      const std::string quoted = "'" + logging::escape_terminal_controls(value) + "'";
+      if (equal == std::string::npos) return quoted + " is not KEY=VALUE: it has no '='";
+      return quoted + " is not KEY=VALUE: the key before '=' is empty";
+    },
+    "");
 
 const CLI::Validator port_range(
     [](std::string& value) -> std::string {
@@ -135,7 +148,8 @@ void define(CLI::App& app, RawValues& raw) {
   set->add_option("pairs", raw.set.pairs, "Settings to change, as KEY=VALUE (key or widget id)")
       ->type_name("KEY=VALUE")
       ->required()
-      ->check(utf8_text);
+      ->check(utf8_text)
+      ->check(key_value_pair);
   set->add_flag("-n,--dry-run", raw.set.dry_run, "Print the change as a unified diff; write nothing");
   set->add_option("-f,--format", raw.set.format, "Output format (text, json)")
       ->type_name("FORMAT")

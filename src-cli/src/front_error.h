@@ -9,6 +9,10 @@
 //
 // With two or more causes each cause line starts with its index from 0,
 // right-aligned in five columns ("    0: ...").
+//
+// A quiet error carries only an exit status: the command has already printed
+// what it found (validate --strict, inspect of a file that does not scan), so
+// nothing is reported and the process ends with that status.
 #pragma once
 
 #include <expected>
@@ -30,6 +34,18 @@ class FrontError {
   // This error wrapped under a context message, which becomes the outermost.
   FrontError context(std::string message) &&;
 
+  // Ends the process with `status` and no report.
+  static FrontError quiet(int status) {
+    FrontError error{std::string()};
+    error.status_ = status;
+    error.quiet_ = true;
+    return error;
+  }
+
+  bool is_quiet() const { return quiet_; }
+  // The exit status: 1 for a reported error.
+  int status() const { return status_; }
+
   const std::string& message() const { return message_; }
   const std::vector<std::string>& causes() const { return causes_; }
 
@@ -39,6 +55,8 @@ class FrontError {
  private:
   std::string message_;
   std::vector<std::string> causes_;
+  int status_ = 1;
+  bool quiet_ = false;
 };
 
 // Wraps an error under a context message: with_context("Failed to ...", error).

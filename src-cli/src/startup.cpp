@@ -52,13 +52,15 @@ CommandResult dispatch(cli::Commands command) {
 }
 
 // Flushes standard output and gives the exit status: a lost write is an
-// error; a reader that went away ends the process quietly.
+// error; a reader that went away ends the process quietly. A quiet error
+// only sets the status, which a lost write still overrides with its report.
 int finish(int status, const FrontError* error) {
   const output::FlushResult flushed = output::finish();
-  if (error != nullptr) {
+  if (error != nullptr && !error->is_quiet()) {
     write_stderr(error->report());
     return 1;
   }
+  if (error != nullptr) status = error->status();
   switch (flushed.status) {
     case output::FlushStatus::Ok:
       return status;

@@ -1,6 +1,7 @@
 // End-to-end: the validate command's verdicts and details. Findings are
-// printed and end with status 0; only an unreadable file is an error (covered
-// with the other read failures in the start-up tests).
+// printed and end with status 0, or with status 1 under --strict; only an
+// unreadable file is an error report (covered with the other read failures in
+// the start-up tests).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,10 +13,12 @@ namespace {
 
 const std::string kHeading = "🔍 Validating configuration...\n";
 const std::string kValid = "✅ Configuration is valid!\n";
-std::string details(int count) {
-  return "\nValidation Details:\n- " + std::to_string(count) +
-         " widget definitions found\n- All annotations parsed successfully\n- All widget types are supported\n";
+std::string details(int count, const std::string& parsed = "- All annotations parsed successfully\n") {
+  return "\nValidation Details:\n- " + std::to_string(count) + " widget definitions found\n" + parsed +
+         "- All widget types are supported\n";
 }
+std::string failed(int count) { return "- " + std::to_string(count) + " annotations failed to parse\n"; }
+const std::string kWarnPrefix = "<time>  WARN dialsmith_core::parser: Failed to parse decorator ";
 const std::string kCreated = "- All widgets created successfully\n";
 const std::string kNoStartMarker =
     "❌ Configuration validation failed!\nError: Config error: No tuner start marker found in configuration\n";
@@ -33,13 +36,22 @@ TEST(Validate, VerdictsAndDetails) {
            "- Widget creation warning: Invalid parameter value for 'value': cannot parse '\"high\"' as number\n"},
       {"scan failure", {"validate", fixture("no_markers.lua")}, kHeading + kNoStartMarker},
       {"scan failure, all", {"validate", "--all", fixture("no_markers.lua")}, kHeading + kNoStartMarker},
-      // A decorator that fails is skipped with a warning and left out of the count.
+      // A decorator that fails is skipped with a warning, left out of the
+      // count, and counted in place of the success line.
       {"failing decorator, all",
        {"validate", "--all", fixture("failing_decorator.lua")},
-       kHeading +
-           "<time>  WARN dialsmith_core::parser: Failed to parse decorator '-- @ui:slider': Missing required "
-           "parameter: min/max for slider\n" +
-           kValid + details(1) + kCreated},
+       kHeading + kWarnPrefix + "'-- @ui:slider': Missing required parameter: min/max for slider\n" + kValid +
+           details(1, failed(1)) + kCreated},
+      {"two failing decorators, all",
+       {"validate", "--all", fixture("problems.lua")},
+       kHeading + kWarnPrefix + "'-- @ui:slider': Missing required parameter: min/max for slider\n" +
+           kWarnPrefix + "'-- @ui:slider(min=)': Parse error at position 11: Expected value, got RPAREN\n" + kValid +
+           details(2, failed(2)) +
+           "- Widget creation warning: Invalid parameter value for 'value': cannot parse '\"high\"' as number\n"},
+      // Only a failed parse changes that line; a dropped decorator does not.
+      {"dropped decorator, all",
+       {"validate", "--all", fixture("dropped_decorator.lua")},
+       kHeading + kValid + details(1) + kCreated},
       // The message quotes the file; its control characters are escaped.
       {"control characters in the message",
        {"validate", "--all", fixture("control_value.lua")},
@@ -48,6 +60,47 @@ TEST(Validate, VerdictsAndDetails) {
            "'5 -- \\u{1b}]0;pwned\\u{7}' as number\n"},
   };
   check_cases(cases);
+}
+
+// --strict: the same report, then status 1 for anything inspect lists (a
+// scan failure, a failed or dropped decorator, a widget that cannot be made),
+// with nothing on standard error.
+TEST(Validate, StrictStatus) {
+  const std::string kFailingWarning =
+      kWarnPrefix + "'-- @ui:slider': Missing required parameter: min/max for slider\n";
+  const Case cases[] = {
+      {"clean", {"validate", "--strict", fixture("one_widget.lua")}, kHeading + kValid},
+      {"clean, all",
+       {"validate", "--strict", "--all", fixture("one_widget.lua")},
+       kHeading + kValid + details(1) + kCreated},
+      {"example", {"validate", "--strict", example("wezterm.lua")}, kHeading + kValid},
+      // A value that is not a literal is shown read-only; not a finding.
+      {"not editable", {"validate", "--strict", fixture("not_editable.lua")}, kHeading + kValid},
+      {"scan failure", {"validate", "--strict", fixture("no_markers.lua")}, kHeading + kNoStartMarker, 1},
+      {"failing decorator", {"validate", "--strict", fixture("failing_decorator.lua")},
+       kHeading + kFailingWarning + kValid, 1},
+      {"dropped decorator", {"validate", "--strict", fixture("dropped_decorator.lua")}, kHeading + kValid, 1},
+      // Found even without --all, which alone makes the widgets.
+      {"widget failure", {"validate", "--strict", fixture("widget_failure.lua")}, kHeading + kValid, 1},
+      {"widget failure, all",
+       {"validate", "--all", "--strict", fixture("widget_failure.lua")},
+       kHeading + kValid + details(3) +
+           "- Widget creation warning: Invalid parameter value for 'value': cannot parse '\"high\"' as number\n",
+       1},
+      // Without the flag the same files end with status 0.
+      {"without strict", {"validate", fixture("dropped_decorator.lua")}, kHeading + kValid},
+  };
+  check_cases(cases);
+}
+
+// The status of --strict never hides a lost write: that is still reported.
+TEST(Validate, StrictFailedWriteIsReported) {
+  const auto result = run_dialsmith(RunOptions{.args = {"validate", "--strict", fixture("dropped_decorator.lua")},
+                                               .env = {{"NO_COLOR", "1"}},
+                                               .stdout_target = StdoutTarget::DevFull});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "Error: Failed to write to standard output\n\nCaused by:\n    No space left on device (os error 28)\n");
 }
 
 TEST(Validate, ColouredVerdicts) {
@@ -65,6 +118,10 @@ TEST(Validate, ColouredVerdicts) {
        heading +
            "\x1b[1;31m❌ Configuration validation failed!\x1b[0m\n"
            "Error: \x1b[31mConfig error: No tuner start marker found in configuration\x1b[0m\n",
+       0, "", kForceColor},
+      {"failed decorators in yellow",
+       {"validate", "--all", fixture("failing_decorator.lua")},
+       heading + kWarnPrefix + "'-- @ui:slider': Missing required parameter: min/max for slider\n" + valid + details(1, "- \x1b[33m1 annotations failed to parse\x1b[0m\n") + kCreated,
        0, "", kForceColor},
   };
   check_cases(cases);

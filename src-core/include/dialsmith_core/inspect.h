@@ -7,22 +7,41 @@
 //     "file": path as given (text),
 //     "version": content version (only when asked for),
 //     "error": null, or the scan error's text when the file does not scan
-//              (then "widgets" is empty),
-//     "widgets": [ one per widget id, in file order:
+//              (then "widgets" and "problems" are empty),
+//     "widgets": [ one per widget id, in the order each id first appears:
 //       { "id", "kind", "key", "label", "tooltip" (text or null), "enabled",
 //         "value" (the current value as JSON), "line", "decorator_line",
+//         "occurrences" (entries with this id; more than one: the last wins),
 //         "editable" (bool), "not_editable_reason" (text or null),
 //         "render_data" (the widget's render data object) } ],
 //     "problems": [ in line order:
 //       { "line", "kind" ("decorator_failed", "no_assignment",
 //         "followed_by_decorator", "not_an_assignment", "widget_failed"),
-//         "key" (text or null), "decorator" (text or null), "message" } ]
+//         "key" (text or null), "decorator" (text), "message" } ]
 //   }
+//
+// Several entries with one widget id (a key assigned twice, or two keys that
+// map to one id) are one widget: it is built from the last of them, the one
+// Lua ends up using and the one `set` edits, so its value, lines and
+// editability are that entry's. When that entry's widget cannot be built the
+// id has no widget and a "widget_failed" problem names it. Lines are 1-based:
+// a scanner problem has its decorator's line, a "widget_failed" problem the
+// line of the assignment whose value or decorator did not make a widget.
+//
+// Widgets are made through GLOBAL_REGISTRY, which must hold the kinds the
+// file uses (start-up registers the core kinds).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "dialsmith_core/widgets/traits.h"
+
+namespace dialsmith_core::json {
+class JsonWriter;
+}
 
 namespace dialsmith_core::inspect {
 
@@ -34,11 +53,25 @@ struct InspectOptions {
 // The document for a configuration text, without a final line break.
 std::string inspect_document(std::string_view text, const InspectOptions& options);
 
+// The document with what it found, for a caller that sets an exit status.
+struct InspectReport {
+  std::string document;
+  bool scan_failed = false;        // "error" is set
+  std::size_t problem_count = 0;   // entries of "problems"
+};
+InspectReport inspect_report(std::string_view text, const InspectOptions& options);
+
 // Whether the document has anything to report: a scan error or a problem.
 // (validate --strict fails on exactly these.)
 bool has_findings(std::string_view text);
 
-// A short, stable version of a content: 16 lower-case hex digits of a 64-bit hash.
+// A widget value as JSON, as the document's "value" members show it: strings
+// and colours as strings, numbers through the writer, booleans, lists as
+// arrays and objects as objects in their own order.
+void write_widget_value(json::JsonWriter& writer, const widgets::traits::WidgetValue& value);
+
+// A short, stable version of a content: 16 lower-case hex digits of its
+// 64-bit FNV-1a hash.
 std::string content_version(std::string_view text);
 
 }  // namespace dialsmith_core::inspect

@@ -1,0 +1,166 @@
+// End-to-end: `dialsmith inspect FILE` prints one JSON document on standard
+// output and nothing else; a file that does not scan still gets its document
+// and ends with status 1; an unreadable file is an error report.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e_cases.h"
+
+namespace dialsmith::testing {
+namespace {
+
+// Runs inspect and parses its standard output, which must be the document
+// and one line break.
+nlohmann::json inspect(const std::string& file, int status = 0) {
+  const RunResult result = run_dialsmith({"inspect", file});
+  EXPECT_EQ(result.status, status) << file;
+  EXPECT_EQ(result.err, "") << file;
+  EXPECT_TRUE(result.out.ends_with("}\n")) << result.out;
+  return nlohmann::json::parse(result.out, nullptr, /*allow_exceptions=*/false);
+}
+
+TEST(Inspect, ExactOutputAndStatus) {
+  const std::string one = fixture("one_widget.lua");
+  const std::string missing = fixture("missing.lua");
+  const Case cases[] = {
+      {"one widget", {"inspect", one},
+       "{\n"
+       "  \"file\": \"" + one + "\",\n"
+       "  \"error\": null,\n"
+       "  \"widgets\": [\n"
+       "    {\n"
+       "      \"id\": \"widget-font-size\",\n"
+       "      \"kind\": \"slider\",\n"
+       "      \"key\": \"config.font_size\",\n"
+       "      \"label\": \"Font Size\",\n"
+       "      \"tooltip\": null,\n"
+       "      \"enabled\": true,\n"
+       "      \"value\": 14.0,\n"
+       "      \"line\": 3,\n"
+       "      \"decorator_line\": 2,\n"
+       "      \"occurrences\": 1,\n"
+       "      \"editable\": true,\n"
+       "      \"not_editable_reason\": null,\n"
+       "      \"render_data\": {\n"
+       "        \"slider\": {\n"
+       "          \"current_value\": 14.0,\n"
+       "          \"is_integer\": true,\n"
+       "          \"max\": 72.0,\n"
+       "          \"min\": 8.0,\n"
+       "          \"precision\": 0,\n"
+       "          \"step\": 1.0\n"
+       "        }\n"
+       "      }\n"
+       "    }\n"
+       "  ],\n"
+       "  \"problems\": []\n"
+       "}\n"},
+      // Colour never reaches the document, even when forced.
+      {"forced colour", {"inspect", fixture("empty_region.lua")},
+       "{\n  \"file\": \"" + fixture("empty_region.lua") +
+           "\",\n  \"error\": null,\n  \"widgets\": [],\n  \"problems\": []\n}\n",
+       0, "", kForceColor},
+      {"scan failure", {"inspect", fixture("no_markers.lua")},
+       "{\n  \"file\": \"" + fixture("no_markers.lua") +
+           "\",\n  \"error\": \"Config error: No tuner start marker found in configuration\",\n"
+           "  \"widgets\": [],\n  \"problems\": []\n}\n",
+       1},
+      {"unreadable", {"inspect", missing}, "", 1,
+       "Error: Failed to read configuration file\n\nCaused by:\n    No such file or directory (os error 2)\n"},
+  };
+  check_cases(cases);
+}
+
+TEST(Inspect, Example) {
+  const nlohmann::json doc = inspect(example("wezterm.lua"));
+  ASSERT_TRUE(doc.is_object());
+  EXPECT_EQ(doc["file"], example("wezterm.lua"));
+  EXPECT_EQ(doc["error"], nullptr);
+  EXPECT_EQ(doc["problems"], nlohmann::json::array());
+  struct Expected {
+    std::string id;
+    std::string kind;
+    int line;
+    nlohmann::json value;
+  };
+  const std::vector<Expected> expected = {
+      {"widget-font-size", "slider", 20, 13.0},
+      {"widget-line-height", "slider", 23, 1.15},
+      {"widget-color-scheme", "select", 28, "Tokyo Night"},
+      {"widget-colors-background", "color_picker", 32, "#1a1b26"},
+      {"ui-tab-bar-theme", "theme_selector", 35, "tokyonight"},
+  };
+  ASSERT_EQ(doc["widgets"].size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const nlohmann::json& widget = doc["widgets"][i];
+    SCOPED_TRACE(expected[i].id);
+    EXPECT_EQ(widget["id"], expected[i].id);
+    EXPECT_EQ(widget["kind"], expected[i].kind);
+    EXPECT_EQ(widget["line"], expected[i].line);
+    EXPECT_EQ(widget["value"], expected[i].value);
+    EXPECT_EQ(widget["editable"], true);
+    EXPECT_TRUE(widget["render_data"].contains(expected[i].kind));
+  }
+  EXPECT_EQ(doc["widgets"][0]["tooltip"], "Font size in points");
+}
+
+// The scanner's findings go into the document, never onto the output as log
+// lines, in line order with their kinds.
+TEST(Inspect, ProblemsInTheDocument) {
+  const nlohmann::json doc = inspect(fixture("problems.lua"));
+  ASSERT_TRUE(doc.is_object());
+  struct Expected {
+    int line;
+    std::string kind;
+    nlohmann::json key;
+  };
+  const std::vector<Expected> expected = {
+      {3, "decorator_failed", nullptr},
+      {7, "widget_failed", "config.window_background_opacity"},
+      {12, "decorator_failed", nullptr},
+      {15, "no_assignment", nullptr},
+  };
+  ASSERT_EQ(doc["problems"].size(), expected.size()) << doc["problems"].dump(2);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(doc["problems"][i]["line"], expected[i].line) << i;
+    EXPECT_EQ(doc["problems"][i]["kind"], expected[i].kind) << i;
+    EXPECT_EQ(doc["problems"][i]["key"], expected[i].key) << i;
+  }
+  EXPECT_EQ(doc["problems"][2]["message"], "Parse error at position 11: Expected value, got RPAREN");
+  ASSERT_EQ(doc["widgets"].size(), 1u);
+  EXPECT_EQ(doc["widgets"][0]["id"], "widget-color-scheme");
+}
+
+TEST(Inspect, NotEditableAndDuplicates) {
+  const nlohmann::json plain = inspect(fixture("not_editable.lua"));
+  ASSERT_EQ(plain["widgets"].size(), 1u);
+  EXPECT_EQ(plain["widgets"][0]["value"], "wezterm.font(\"JetBrains Mono\")");
+  EXPECT_EQ(plain["widgets"][0]["editable"], false);
+  EXPECT_TRUE(plain["widgets"][0]["not_editable_reason"].is_string());
+
+  // config.font_size and config.font.size share an id: one widget, from the last.
+  const nlohmann::json doubled = inspect(fixture("duplicate_ids.lua"));
+  ASSERT_EQ(doubled["widgets"].size(), 2u);
+  EXPECT_EQ(doubled["widgets"][0]["key"], "config.font.size");
+  EXPECT_EQ(doubled["widgets"][0]["value"], 16.0);
+  EXPECT_EQ(doubled["widgets"][0]["occurrences"], 2);
+}
+
+// Control characters of the file are escaped by the JSON writer: the bytes
+// never reach the terminal raw, and a JSON reader gets them back.
+TEST(Inspect, ControlCharactersAreEscaped) {
+  const RunResult result = run_dialsmith({"inspect", fixture("control_chars.lua")});
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(result.out.find('\x07'), std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(result.out);
+  ASSERT_EQ(doc["problems"].size(), 1u);
+  EXPECT_EQ(doc["problems"][0]["decorator"],
+            "-- @ui:select(label=\"\x1b]0;pwned\x07\x1b[31mred\u009b2J\f\x7f\")");
+}
+
+}  // namespace
+}  // namespace dialsmith::testing
