@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "dialsmith_core/edit/literal.h"
 #include "dialsmith_core/text/numbers.h"
 #include "dialsmith_core/text/unicode.h"
 
@@ -57,7 +58,18 @@ Result<registry::WidgetBox> WidgetFactory::create_from_entry(const parser::Confi
 Result<traits::WidgetValue> WidgetFactory::parse_config_value(std::string_view value_text,
                                                               const ast::Annotation& annotation) {
   const std::string type = annotation.get_param_as_string("type", "float");
-  const std::string_view s = text::trim(value_text);
+  std::string_view s = text::trim(value_text);
+
+  // A value that is one Lua literal is read from the literal alone: a
+  // trailing separator and comment are not part of it (`13, -- points`), and
+  // a string in any quote style is its decoded content.
+  const std::expected<edit::Literal, std::string> literal = edit::read_literal(s);
+  if (literal) s = s.substr(0, literal->length);
+  const bool text_type = type != "int" && type != "integer" && type != "float" && type != "number" && type != "bool" &&
+                         type != "boolean";
+  if (literal && text_type && literal->kind == edit::LiteralKind::String) {
+    return traits::WidgetValue::string(literal->value);
+  }
 
   if (type == "int" || type == "integer") {
     if (s.empty()) return fail(cannot_parse(s, "integer"));

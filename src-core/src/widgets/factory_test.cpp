@@ -66,7 +66,7 @@ TEST(ParseConfigValueTest, ConvertsByTheTypeParameter) {
       {"1_000", "float", std::nullopt, "cannot parse '1_000' as number"},
       {"0x10", "float", std::nullopt, "cannot parse '0x10' as number"},
       {"infin", "float", std::nullopt, "cannot parse 'infin' as number"},
-      {"14, -- points", "float", std::nullopt, "cannot parse '14, -- points' as number"},
+      {"14 + 1", "float", std::nullopt, "cannot parse '14 + 1' as number"},
       // int / integer
       {"14", "int", WidgetValue::number(14)},
       {"  14  ", "int", WidgetValue::number(14)},
@@ -90,13 +90,13 @@ TEST(ParseConfigValueTest, ConvertsByTheTypeParameter) {
       {"yes", "bool", std::nullopt, "cannot parse 'yes' as boolean"},
       {"TRUEx", "bool", std::nullopt, "cannot parse 'TRUEx' as boolean"},
       {"", "bool", std::nullopt, "cannot parse '' as boolean"},
-      // Anything else: text, outer double quotes removed, nothing unescaped.
+      // Anything else: text, outer double quotes removed.
       {"\"Dark\"", "string", WidgetValue::string("Dark")},
       {"Dark", "string", WidgetValue::string("Dark")},
       {"\"\"", "string", WidgetValue::string("")},
       {"\"", "string", WidgetValue::string("\"")},
-      {"'x'", "text", WidgetValue::string("'x'")},
-      {"\"a\\nb\"", "string", WidgetValue::string("a\\nb")},
+      {"'x", "text", WidgetValue::string("'x")},
+      {"\"a\" .. b", "text", WidgetValue::string("\"a\" .. b")},
       {"\"#ff0000\"", "color", WidgetValue::string("#ff0000")},
       {" 14 ", "Int", WidgetValue::string("14")},  // type names are case-sensitive
   };
@@ -110,6 +110,54 @@ TEST(ParseConfigValueTest, ConvertsByTheTypeParameter) {
       if (c.value->as_number() && *c.value->as_number() == 0) {
         EXPECT_EQ(std::signbit(*value->as_number()), std::signbit(*c.value->as_number()));
       }
+    } else {
+      ASSERT_FALSE(value.has_value()) << value->diagnostic();
+      EXPECT_EQ(value.error(), DialsmithError::invalid_parameter("value", c.error));
+    }
+  }
+}
+
+// A value that is one Lua literal is read from the literal alone, whatever
+// follows it; a string literal gives the text Lua reads from it.
+TEST(ParseConfigValueTest, ReadsALiteralWithoutWhatFollowsIt) {
+  struct Case {
+    const char* text;
+    const char* type;
+    std::optional<WidgetValue> value;  // absent: fails with `error`
+    const char* error = nullptr;
+  };
+  const Case cases[] = {
+      {"13,", "float", WidgetValue::number(13)},
+      {"13 -- points", "int", WidgetValue::number(13)},
+      {"-0.5; -- a comment, with a comma", "float", WidgetValue::number(-0.5)},
+      {"1.15, --[[ block ]]", "number", WidgetValue::number(1.15)},
+      {"true,", "bool", WidgetValue::boolean(true)},
+      {"false -- off", "boolean", WidgetValue::boolean(false)},
+      {"'Dracula'", "string", WidgetValue::string("Dracula")},
+      {"'Dracula', -- the scheme", "string", WidgetValue::string("Dracula")},
+      {"\"Tokyo Night\", -- night", "string", WidgetValue::string("Tokyo Night")},
+      {"[[Tokyo Night]],", "string", WidgetValue::string("Tokyo Night")},
+      {"[==[a]]b]==]", "text", WidgetValue::string("a]]b")},
+      {"\"#ff0000\"; -- red", "color", WidgetValue::string("#ff0000")},
+      {"\"a\\nb\"", "string", WidgetValue::string("a\nb")},
+      {"'say \\'hi\\''", "string", WidgetValue::string("say 'hi'")},
+      {"\"C:\\\\fonts\\065\"", "string", WidgetValue::string("C:\\fontsA")},
+      {"13,", "string", WidgetValue::string("13")},
+      // The conversion of the literal itself is unchanged.
+      {"'14',", "float", std::nullopt, "cannot parse ''14'' as number"},
+      {"13.5, -- half", "int", std::nullopt, "cannot parse '13.5' as integer"},
+      {"'true'", "bool", std::nullopt, "cannot parse ''true'' as boolean"},
+      // Not one literal: converted as before.
+      {"0x10,", "float", std::nullopt, "cannot parse '0x10,' as number"},
+      {"13, 14", "float", std::nullopt, "cannot parse '13, 14' as number"},
+      {"'open", "string", WidgetValue::string("'open")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("text '") + c.text + "', type " + c.type);
+    auto value = WidgetFactory::parse_config_value(c.text, with_type(ast::ParamValue(c.type)));
+    if (c.value) {
+      ASSERT_TRUE(value.has_value()) << value.error().message();
+      EXPECT_EQ(*value, *c.value) << value->diagnostic();
     } else {
       ASSERT_FALSE(value.has_value()) << value->diagnostic();
       EXPECT_EQ(value.error(), DialsmithError::invalid_parameter("value", c.error));

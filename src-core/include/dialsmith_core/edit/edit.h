@@ -12,7 +12,13 @@
 //     afterwards, in the file's own quote style for strings and with no more
 //     decimals than the slider's grid for numbers.
 //   - Only the bytes of each literal change; every other byte of the text is
-//     kept. Several changes are planned all or nothing.
+//     kept. Several changes are planned all or nothing; when two requests
+//     name the same entry (by key or by id), the later one wins.
+//   - A value is editable when `read_literal` accepts its text and, unless a
+//     "," or ";" ends it, the code below does not go on with the expression.
+//   - The literal written follows the kind of the widget's value: a number in
+//     plain notation, a string in the file's quote style (double quotes for a
+//     long bracket, or where the file held no string), true or false.
 #pragma once
 
 #include <cstddef>
@@ -60,7 +66,7 @@ struct PlannedChange {
   std::size_t line = 0;
   std::string old_literal;  // the literal as the file holds it
   std::string new_literal;  // the literal as it will be written
-  widgets::traits::WidgetValue value;  // the widget's value after set_value
+  widgets::traits::WidgetValue value;  // the value written: the widget's after set_value, at the literal's decimals
   bool adjusted = false;   // the widget changed the value asked for (snapped, rounded)
   bool unchanged = false;  // the file already holds this literal: nothing to write
   std::size_t occurrences = 1;  // entries with this key; more than one: the last was edited
@@ -68,7 +74,9 @@ struct PlannedChange {
 
 struct EditPlan {
   std::string new_text;
-  std::vector<PlannedChange> changes;  // in the order of the requests
+  // One per entry changed, in the order of the requests (an entry named
+  // twice sits where its last request is).
+  std::vector<PlannedChange> changes;
 };
 
 EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests);

@@ -28,9 +28,13 @@ struct WidgetFactory {
   static Result<registry::WidgetBox> create_from_entry(const parser::ConfigEntry& entry);
 
   // The entry's value text as a WidgetValue, by the annotation's "type"
-  // parameter (default "float"); the text is trimmed first. A number type
-  // keeps an expression containing "(" as text. Errors are InvalidParameter
-  // for "value": "cannot parse '<text>' as integer|number|boolean".
+  // parameter (default "float"); the text is trimmed first. When it is one
+  // Lua literal (edit/literal.h), only the literal is read: `13, -- points`
+  // reads as `13`, and for a text type a quoted or long-bracket string is its
+  // content as Lua decodes it (`'Dracula'` and `"Dracula"` both give Dracula).
+  // A number type keeps an expression containing "(" as text. Errors are
+  // InvalidParameter for "value": "cannot parse '<text>' as
+  // integer|number|boolean".
   static Result<traits::WidgetValue> parse_config_value(std::string_view value_text, const ast::Annotation& annotation);
 
   // "config." -> "widget-", then every "." and "_" -> "-".

@@ -2,6 +2,26 @@
 // configuration of every widget (`WidgetConfig`), the `Widget` interface every
 // kind implements, and the construction contract `WidgetFromAnnotation`
 // through which the registry creates widgets.
+//
+// A Widget holds one value of one annotated setting. What its operations
+// guarantee, and what the write path (edit/edit.h) relies on:
+//   - Construction (`from_annotation`) checks the parameters and the starting
+//     value; a widget that exists holds a value it accepts.
+//   - `validate_value(v)` says whether `v` is acceptable and, if not, why, in
+//     a sentence meant for the user (an InvalidParameter error whose detail is
+//     "value 40 is outside range [8, 32]"). It never changes the widget.
+//   - `set_value(v)` is check-then-store: a value it refuses leaves the widget
+//     as it was. It may adjust an accepted value (a slider snaps to its step,
+//     clamps to its bounds, rounds to a whole number); `get_value()` afterwards
+//     is the value actually held.
+//   - `get_value()` is the value held now; `config().current_value` is the
+//     same value.
+//   - `has_changed()` is whether that value differs (WidgetValue equality) from
+//     the one the widget was built with; `reset()` goes back to it.
+//   - `render_data()` describes the widget for a front end: one entry keyed by
+//     the kind name; it reflects the value held now and changes nothing.
+//   - Thread safety: none. A widget is used by one thread at a time; callers
+//     that share one must lock around it. Different widgets are independent.
 #pragma once
 
 #include <concepts>

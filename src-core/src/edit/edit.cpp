@@ -1,0 +1,301 @@
+#include "dialsmith_core/edit/edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "dialsmith_core/edit/literal.h"
+#include "dialsmith_core/scanner.h"
+#include "dialsmith_core/text/numbers.h"
+#include "dialsmith_core/text/unicode.h"
+#include "dialsmith_core/widgets/factory.h"
+#include "dialsmith_core/widgets/registry.h"
+
+namespace dialsmith_core::edit {
+
+namespace {
+
+using parser::ConfigEntry;
+using widgets::traits::Widget;
+using widgets::traits::WidgetValue;
+using WidgetFactory = widgets::factory::WidgetFactory;
+
+constexpr std::size_t KEYS_NAMED = 10;
+
+std::unexpected<EditError> edit_error(EditError::Kind kind, std::string message, std::string key = {},
+                                      std::size_t line = 0) {
+  return std::unexpected(EditError{kind, std::move(message), std::move(key), line});
+}
+
+// The sentence a widget refused with: an InvalidParameter error's own message
+// ("value 100 is outside range [8, 32]"), the full text of any other error.
+std::string refusal_text(const DialsmithError& error) {
+  return error.kind() == DialsmithError::Kind::InvalidParameter ? error.detail() : error.message();
+}
+
+std::string unknown_key_message(std::string_view key, const std::vector<ConfigEntry>& entries) {
+  std::vector<std::string_view> keys;
+  for (const ConfigEntry& entry : entries) {
+    if (std::ranges::find(keys, entry.key) == keys.end()) keys.push_back(entry.key);
+  }
+  std::string message = "no setting '" + std::string(key) + "' in this file";
+  if (keys.empty()) return message + ": it has no annotated settings between the tuner markers";
+  message += "; its settings are: ";
+  for (std::size_t i = 0; i < keys.size() && i < KEYS_NAMED; ++i) {
+    if (i > 0) message += ", ";
+    message += keys[i];
+  }
+  if (keys.size() > KEYS_NAMED) {
+    message += " and " + std::to_string(keys.size() - KEYS_NAMED) + " more (dialsmith parse FILE lists them all)";
+  }
+  return message;
+}
+
+struct Match {
+  std::size_t index = 0;  // the entry edited: the last one matching
+  std::size_t occurrences = 0;
+};
+
+// Entries by key; when no key matches, by widget id.
+std::optional<Match> find_entry(const std::vector<ConfigEntry>& entries, std::string_view key) {
+  Match match;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].key == key) match = Match{i, match.occurrences + 1};
+  }
+  if (match.occurrences == 0) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (WidgetFactory::generate_widget_id(entries[i].key) == key) match = Match{i, match.occurrences + 1};
+    }
+  }
+  if (match.occurrences == 0) return std::nullopt;
+  return match;
+}
+
+bool is_name_char(char c) {
+  return (c >= '0' && c <= '9') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether the Lua code after `at` (the end of a value's line) goes on with the
+// expression: after blanks, line ends and comments, a binary operator.
+bool continues_below(std::string_view text, std::size_t at) {
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') {
+      ++at;
+      continue;
+    }
+    if (text.substr(at, 2) != "--") break;
+    at += 2;
+    std::size_t level_end = at;
+    if (level_end < text.size() && text[level_end] == '[') {
+      ++level_end;
+      while (level_end < text.size() && text[level_end] == '=') ++level_end;
+    }
+    if (level_end < text.size() && text[at] == '[' && text[level_end] == '[') {
+      const std::string closing = "]" + std::string(level_end - at - 1, '=') + "]";
+      const std::size_t close = text.find(closing, level_end + 1);
+      if (close == std::string_view::npos) return false;
+      at = close + closing.size();
+    } else {
+      at = text.find('\n', at);
+    }
+  }
+  if (at >= text.size()) return false;
+  if (std::string_view("+-*/%^.=~<>&|").find(text[at]) != std::string_view::npos) return true;
+  for (std::string_view word : {"and", "or"}) {
+    if (text.substr(at, word.size()) == word &&
+        (at + word.size() == text.size() || !is_name_char(text[at + word.size()]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+enum class ValueKind { Number, String, Color, Boolean, Other };
+
+ValueKind kind_of(const WidgetValue& value) {
+  if (value.is_number()) return ValueKind::Number;
+  if (value.is_string()) return ValueKind::String;
+  if (value.is_color()) return ValueKind::Color;
+  if (value.is_boolean()) return ValueKind::Boolean;
+  return ValueKind::Other;
+}
+
+// The kind the annotation's "type" gives a value, for an entry whose value
+// text does not convert.
+ValueKind kind_for_type(const ast::Annotation& annotation) {
+  const std::string type = annotation.get_param_as_string("type", "float");
+  if (type == "int" || type == "integer" || type == "float" || type == "number") return ValueKind::Number;
+  if (type == "bool" || type == "boolean") return ValueKind::Boolean;
+  return ValueKind::String;
+}
+
+// The request's value for a widget whose values are of `kind`.
+EditResult<WidgetValue> requested_value(const ChangeRequest& request, ValueKind kind, const ConfigEntry& entry) {
+  if (const auto* given = std::get_if<WidgetValue>(&request.value)) return *given;
+  const std::string& text = std::get<std::string>(request.value);
+  switch (kind) {
+    case ValueKind::Number: {
+      const std::string_view trimmed = text::trim(text);
+      if (std::optional<double> number = text::parse_decimal_f64(trimmed)) return WidgetValue::number(*number);
+      return edit_error(EditError::Kind::Refused, "'" + text + "' is not a number", request.key, entry.line);
+    }
+    case ValueKind::Boolean: {
+      const std::string lower = text::to_lower(text::trim(text));
+      if (lower == "true" || lower == "false") return WidgetValue::boolean(lower == "true");
+      return edit_error(EditError::Kind::Refused, "'" + text + "' is not true or false", request.key, entry.line);
+    }
+    case ValueKind::String: return WidgetValue::string(text);
+    case ValueKind::Color: return WidgetValue::color(text);
+    case ValueKind::Other: break;
+  }
+  return edit_error(EditError::Kind::NotEditable, "the setting holds a list or a table, not one value", request.key,
+                    entry.line);
+}
+
+// Decimals in the plain text of a finite number (0.05 -> 2).
+int decimals_of(double value) {
+  const std::string text = text::plain_number(value);
+  const std::size_t point = text.find('.');
+  return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+// The decimals of a slider's grid: none for a whole-number slider, otherwise
+// as many as its min, step and max have. nullopt for other kinds.
+std::optional<int> grid_decimals(const Widget& widget) {
+  const widgets::traits::RenderData data = widget.render_data();
+  const auto slider = data.find("slider");
+  if (slider == data.end() || !slider->second.is_object()) return std::nullopt;
+  const nlohmann::json& record = slider->second;
+  if (record.value("is_integer", false)) return 0;
+  int decimals = 0;
+  for (const char* name : {"min", "step", "max"}) {
+    const auto field = record.find(name);
+    if (field != record.end() && field->is_number()) {
+      const double bound = field->get<double>();
+      if (std::isfinite(bound)) decimals = std::max(decimals, decimals_of(bound));
+    }
+  }
+  return decimals;
+}
+
+// The widget of an entry: from the value in the file, or, when that value is
+// one the widget refuses (a broken file being repaired), from the requested one.
+Result<widgets::registry::WidgetBox> build_widget(const ConfigEntry& entry, const Result<WidgetValue>& current,
+                                                  const WidgetValue& requested) {
+  const std::string id = WidgetFactory::generate_widget_id(entry.key);
+  auto& registry = widgets::registry::GLOBAL_REGISTRY();
+  if (current) {
+    Result<widgets::registry::WidgetBox> widget = registry.create_widget(id, entry.key, entry.annotation, *current);
+    if (widget) return widget;
+  }
+  return registry.create_widget(id, entry.key, entry.annotation, requested);
+}
+
+struct Planned {
+  PlannedChange change;
+  std::size_t entry = 0;
+  std::size_t offset = 0;  // of the literal in the text
+  std::size_t length = 0;
+};
+
+EditResult<Planned> plan_one(std::string_view text, const std::vector<ConfigEntry>& entries,
+                             const ChangeRequest& request) {
+  const std::optional<Match> match = find_entry(entries, request.key);
+  if (!match) return edit_error(EditError::Kind::UnknownKey, unknown_key_message(request.key, entries), request.key);
+  const ConfigEntry& entry = entries[match->index];
+
+  const std::expected<Literal, std::string> literal = read_literal(entry.value);
+  if (!literal) return edit_error(EditError::Kind::NotEditable, literal.error(), request.key, entry.line);
+  const std::string_view after = std::string_view(entry.value).substr(literal->length);
+  const std::size_t first = after.find_first_not_of(" \t\v\f\r");
+  const bool separated = first != std::string_view::npos && (after[first] == ',' || after[first] == ';');
+  if (!separated && continues_below(text, entry.value_offset + entry.value_length)) {
+    return edit_error(EditError::Kind::NotEditable, "the value continues on the next line", request.key, entry.line);
+  }
+
+  const Result<WidgetValue> current = WidgetFactory::parse_config_value(entry.value, entry.annotation);
+  const ValueKind kind = current ? kind_of(*current) : kind_for_type(entry.annotation);
+  EditResult<WidgetValue> requested = requested_value(request, kind, entry);
+  if (!requested) return std::unexpected(std::move(requested).error());
+
+  Result<widgets::registry::WidgetBox> widget = build_widget(entry, current, *requested);
+  if (!widget) return edit_error(EditError::Kind::Refused, refusal_text(widget.error()), request.key, entry.line);
+  if (Result<void> valid = (*widget)->validate_value(*requested); !valid) {
+    return edit_error(EditError::Kind::Refused, refusal_text(valid.error()), request.key, entry.line);
+  }
+  if (Result<void> taken = (*widget)->set_value(*requested); !taken) {
+    return edit_error(EditError::Kind::Refused, refusal_text(taken.error()), request.key, entry.line);
+  }
+
+  const WidgetValue& held = (*widget)->get_value();
+  const QuoteStyle quote = literal->kind == LiteralKind::String ? literal->quote : QuoteStyle::Double;
+  std::string new_literal;
+  WidgetValue written = held;
+  switch (kind_of(held)) {
+    case ValueKind::Number: {
+      std::optional<std::string> number = lua_number_literal(*held.as_number(), grid_decimals(**widget));
+      if (!number) {
+        return edit_error(EditError::Kind::Refused,
+                          "the value " + text::plain_number(*held.as_number()) + " is not a finite number",
+                          request.key, entry.line);
+      }
+      new_literal = std::move(*number);
+      written = WidgetValue::number(text::parse_decimal_f64(new_literal).value_or(*held.as_number()));
+      break;
+    }
+    case ValueKind::String: new_literal = lua_string_literal(*held.as_string(), quote); break;
+    case ValueKind::Color: new_literal = lua_string_literal(std::get<3>(held.value).text, quote); break;
+    case ValueKind::Boolean: new_literal = *held.as_boolean() ? "true" : "false"; break;
+    case ValueKind::Other:
+      return edit_error(EditError::Kind::NotEditable, "the widget holds a list or a table, not one value",
+                        request.key, entry.line);
+  }
+
+  const std::string old_literal(text.substr(entry.value_offset, literal->length));
+  Planned planned;
+  planned.entry = match->index;
+  planned.offset = entry.value_offset;
+  planned.length = literal->length;
+  planned.change.key = entry.key;
+  planned.change.id = (*widget)->config().id;
+  planned.change.line = entry.line;
+  planned.change.unchanged = new_literal == old_literal;
+  planned.change.old_literal = old_literal;
+  planned.change.new_literal = std::move(new_literal);
+  planned.change.adjusted = !(written == *requested);
+  planned.change.value = std::move(written);
+  planned.change.occurrences = match->occurrences;
+  return planned;
+}
+
+}  // namespace
+
+EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests) {
+  Result<parser::ScanResult> scan = parser::scan_annotations(text);
+  if (!scan) return edit_error(EditError::Kind::Scan, scan.error().message());
+
+  std::vector<Planned> planned;
+  for (const ChangeRequest& request : requests) {
+    EditResult<Planned> one = plan_one(text, scan->entries, request);
+    if (!one) return std::unexpected(std::move(one).error());
+    // A later request for the same entry replaces the earlier one.
+    std::erase_if(planned, [&](const Planned& earlier) { return earlier.entry == one->entry; });
+    planned.push_back(std::move(*one));
+  }
+
+  std::vector<const Planned*> by_offset;
+  for (const Planned& p : planned) by_offset.push_back(&p);
+  std::ranges::sort(by_offset, [](const Planned* a, const Planned* b) { return a->offset > b->offset; });
+  EditPlan plan;
+  plan.new_text = std::string(text);
+  for (const Planned* p : by_offset) {
+    if (!p->change.unchanged) plan.new_text.replace(p->offset, p->length, p->change.new_literal);
+  }
+  plan.changes.reserve(planned.size());
+  for (Planned& p : planned) plan.changes.push_back(std::move(p.change));
+  return plan;
+}
+
+}  // namespace dialsmith_core::edit
