@@ -139,7 +139,7 @@ TEST(Debug, Sections) {
       {"control characters in a failure", {"debug", "--widgets", fixture("control_value.lua")},
        top(fixture("control_value.lua")) + kWidgetsHeading +
            "❌ Failed to create widget for 'config.size': Invalid parameter value for 'value': cannot parse "
-           "'5 -- \\u{1b}]0;pwned\\u{7}' as number\n"
+           "'5px -- \\u{1b}]0;pwned\\u{7}' as number\n"
            "\nFinal widget count: 0\n"},
   };
   check_cases(cases);

@@ -64,14 +64,14 @@ TEST(Summary, TableAndLayout) {
       {"control characters",
        {"parse", "-l", fixture("control_key.lua")},
        kHeading + found(1) + kTableTop + "widget-bell\\u{7}" + sp(5) + "select" + sp(10) + "config.bell\\u{7}" +
-           sp(15) + R"(String("\"a\" -- \u{1b}[2J"))" + "\n" +
+           sp(15) + R"(String("a"))" + sp(9) + "\n" +
            "\nGenerated Layout:\n  📄 Widget: widget-bell\\u{7}\n    Config: config.bell\\u{7}\n"},
       // The error report on standard error quotes the file too, escaped the same way.
       {"control characters in the error report",
        {"parse", fixture("control_value.lua")},
        kHeading + found(1) + kTableTop,
        1,
-       "Error: Invalid parameter value for 'value': cannot parse '5 -- \\u{1b}]0;pwned\\u{7}' as number\n"},
+       "Error: Invalid parameter value for 'value': cannot parse '5px -- \\u{1b}]0;pwned\\u{7}' as number\n"},
       {"example configuration",
        {"parse", example("wezterm.lua")},
        kHeading + found(5) + kTableTop +

@@ -57,7 +57,7 @@ TEST(Validate, VerdictsAndDetails) {
        {"validate", "--all", fixture("control_value.lua")},
        kHeading + kValid + details(1) +
            "- Widget creation warning: Invalid parameter value for 'value': cannot parse "
-           "'5 -- \\u{1b}]0;pwned\\u{7}' as number\n"},
+           "'5px -- \\u{1b}]0;pwned\\u{7}' as number\n"},
   };
   check_cases(cases);
 }
