@@ -20,11 +20,57 @@ namespace {
 
 using widgets::traits::WidgetValue;
 
+// A kind that takes any value of the kind it was built with: a boolean
+// toggle, or a number with no grid and no bounds.
+template <typename Self>
+class AnyOfItsKind : public widgets::traits::Widget {
+ public:
+  static Result<Self> from_annotation(std::string id, std::string key, const ast::Annotation& annotation,
+                                      WidgetValue value) {
+    return Self(widgets::traits::WidgetConfig::from_annotation(std::move(id), std::move(key), annotation,
+                                                               std::move(value)));
+  }
+  explicit AnyOfItsKind(widgets::traits::WidgetConfig config) : config_(std::move(config)) {}
+  const widgets::traits::WidgetConfig& config() const override { return config_; }
+  const WidgetValue& get_value() const override { return config_.current_value; }
+  Result<void> validate_value(const WidgetValue& value) const override {
+    if (value.value.index() == config_.current_value.value.index()) return {};
+    return fail(DialsmithError::invalid_parameter("value", "a value of another kind"));
+  }
+  Result<void> set_value(WidgetValue value) override {
+    if (auto valid = validate_value(value); !valid) return valid;
+    config_.current_value = std::move(value);
+    return {};
+  }
+  bool has_changed() const override { return false; }
+  Result<void> reset() override { return {}; }
+  widgets::traits::RenderData render_data() const override { return {{std::string(Self::UI_TYPE), nullptr}}; }
+
+ private:
+  widgets::traits::WidgetConfig config_;
+};
+
+class Toggle final : public AnyOfItsKind<Toggle> {
+ public:
+  static constexpr std::string_view UI_TYPE = "toggle";
+  using AnyOfItsKind::AnyOfItsKind;
+};
+
+class Counter final : public AnyOfItsKind<Counter> {
+ public:
+  static constexpr std::string_view UI_TYPE = "counter";
+  using AnyOfItsKind::AnyOfItsKind;
+};
+
 class PlanEditsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (widgets::registry::GLOBAL_REGISTRY().registered_types().value().empty()) {
+    auto& registry = widgets::registry::GLOBAL_REGISTRY();
+    if (registry.registered_types().value().empty()) {
       ASSERT_TRUE(widgets::implementations::register_core_widgets().has_value());
+      using widgets::metadata::WidgetMetadata;
+      ASSERT_TRUE(registry.register_<Toggle>(WidgetMetadata::new_("toggle", "Toggle", "On or off", "test")));
+      ASSERT_TRUE(registry.register_<Counter>(WidgetMetadata::new_("counter", "Counter", "Any number", "test")));
     }
   }
 };
@@ -39,6 +85,8 @@ const std::string LINE_HEIGHT = "-- @ui:slider(min=0.8, max=2.0, step=0.05)\n";
 const std::string SCHEME = "-- @ui:select(options=\"Dracula, Tokyo Night\") type=string\n";
 const std::string FREE_TEXT = "-- @ui:select(options=\"a\", allow_custom=true) type=string\n";
 const std::string COLOR = "-- @ui:color_picker(format=\"hex\") type=color\n";
+const std::string TOGGLE = "-- @ui:toggle() type=bool\n";
+const std::string COUNTER = "-- @ui:counter()\n";
 
 std::vector<ChangeRequest> requests(std::initializer_list<std::pair<const char*, const char*>> pairs) {
   std::vector<ChangeRequest> out;
@@ -106,6 +154,10 @@ TEST_F(PlanEditsTest, ChangesOnlyTheLiteral) {
        requests({{"config.font_size", "14"}, {"config.color_scheme", "Dracula"}, {"config.bg", "#000000"}}),
        builder(FONT_SIZE + "config.font_size = 14\n" + SCHEME + "config.color_scheme = \"Dracula\"\n" + COLOR +
                "config.bg = \"#000000\"\n")},
+      {"a boolean", builder(TOGGLE + "config.bell = false; -- quiet\n"), requests({{"config.bell", "TRUE"}}),
+       builder(TOGGLE + "config.bell = true; -- quiet\n")},
+      {"a number without a grid", builder(COUNTER + "config.n = 1e3\n"), requests({{"config.n", "0.1"}}),
+       builder(COUNTER + "config.n = 0.1\n")},
       {"a value of the wrong type is repaired", builder(FONT_SIZE + "config.font_size = \"big\"\n"),
        requests({{"config.font_size", "14"}}), builder(FONT_SIZE + "config.font_size = 14\n")},
   };
@@ -210,6 +262,10 @@ TEST_F(PlanEditsTest, Failures) {
        {Kind::NotEditable, "the value continues on the next line", "config.size", 12}},
       {"all or nothing", text, requests({{"config.font_size", "14"}, {"config.bg", "black"}}),
        {Kind::Refused, "hex colors must start with #", "config.bg", 8}},
+      {"not a boolean", builder(TOGGLE + "config.bell = false\n"), requests({{"config.bell", "yes"}}),
+       {Kind::Refused, "'yes' is not true or false", "config.bell", 4}},
+      {"not finite", builder(COUNTER + "config.n = 1\n"), requests({{"config.n", "-inf"}}),
+       {Kind::Refused, "the value -inf is not a finite number", "config.n", 4}},
       {"no markers", "config.font_size = 13\n", requests({{"config.font_size", "14"}}),
        {Kind::Scan, "Config error: No tuner start marker found in configuration", "", 0}},
   };
