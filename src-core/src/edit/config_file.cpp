@@ -144,6 +144,11 @@ EditResult<void> write_config(const std::filesystem::path& path, std::string_vie
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) return os_error("cannot read", target, errno);
   if (!S_ISREG(info.st_mode)) return io_error(target.string() + " is not a regular file");
+  // The rename would replace a file its owner made read-only; refuse where
+  // writing the file itself would be refused.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    return os_error("cannot write", target, errno);
+  }
   // A rename gives the target name a new file; other hard links would keep
   // the old text and silently part ways with it.
   if (info.st_nlink > 1) {

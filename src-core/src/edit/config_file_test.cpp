@@ -184,3 +184,22 @@ TEST_F(ConfigFileTest, AReadOnlyDirectoryLeavesTheFileUntouched) {
 
 }  // namespace
 }  // namespace dialsmith_core::edit
+
+namespace dialsmith_core::edit {
+namespace {
+
+TEST_F(ConfigFileTest, AReadOnlyFileIsNotReplaced) {
+  // The directory would let the file be renamed over; the file's own mode
+  // says it is not to be written.
+  fs::permissions(dir_, fs::perms(0777));
+  fs::permissions(file_, fs::perms(0444));
+  EditResult<void> result;
+  as_unprivileged([&] { result = write_config(file_, OLD, NEW); });
+  expect_refused(result, {EditError::Kind::Io,
+                          "cannot write " + fs::canonical(file_).string() + ": Permission denied (os error 13)"});
+  EXPECT_EQ(read(file_), OLD);
+  EXPECT_EQ(names(dir_), std::set<std::string>{"wezterm.lua"});
+}
+
+}  // namespace
+}  // namespace dialsmith_core::edit

@@ -10,6 +10,11 @@
 //   - Just before the rename the target is read again; if it no longer holds
 //     `old_text`, another program changed it and the write is refused
 //     (EditError::Kind::Conflict).
+//   - A target the caller may not write (a read-only file, a read-only file
+//     system) is refused, though its directory would allow the rename. So is a
+//     target with several hard links: the rename would give this name a new
+//     file and leave the other names with the old text (EditError::Kind::Io,
+//     with a message that says so).
 //   - On every failure the original is untouched and no temporary file is
 //     left behind.
 #pragma once
