@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <variant>
 
@@ -156,6 +157,35 @@ TEST(ReadLiteralTest, AgreesWithLua) {
       case LiteralKind::Boolean: EXPECT_EQ(std::get<bool>(*lua), literal->value == "true") << c.text; break;
     }
   }
+}
+
+// Random short texts over the characters that matter to Lua's lexer: every
+// text read_literal accepts is, for Lua too, that literal followed by
+// nothing that changes its value.
+TEST(ReadLiteralTest, AgreesWithLuaOnRandomTexts) {
+  const std::string alphabet = "\"'\\[]=-+.,;0123456789eExXuz{} \tabtrue false";
+  std::mt19937 random(9);
+  int accepted = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int length = static_cast<int>(random() % 12); length > 0; --length) text += alphabet[random() % alphabet.size()];
+    const auto literal = read_literal(text);
+    if (!literal) continue;
+    ++accepted;
+    const std::optional<LuaValue> lua = lua_eval(std::string_view(text).substr(0, literal->length));
+    ASSERT_TRUE(lua.has_value()) << text;
+    switch (literal->kind) {
+      case LiteralKind::String: EXPECT_EQ(std::get<std::string>(*lua), literal->value) << text; break;
+      case LiteralKind::Number: EXPECT_EQ(std::get<double>(*lua), text::parse_decimal_f64(literal->value)) << text; break;
+      case LiteralKind::Boolean: EXPECT_EQ(std::get<bool>(*lua), literal->value == "true") << text; break;
+    }
+    // The whole value text as a table field: the same first value.
+    if (text.find("--[") != std::string::npos) continue;  // a block comment may run on below
+    const std::optional<LuaValue> field = lua_eval("({" + text + "\n})[1]");
+    ASSERT_TRUE(field.has_value()) << text;
+    EXPECT_EQ(*field, *lua) << text;
+  }
+  EXPECT_GT(accepted, 500);
 }
 
 TEST(LuaStringLiteralTest, EscapesForTheQuoteStyle) {

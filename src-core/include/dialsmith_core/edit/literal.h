@@ -9,7 +9,11 @@
 //     Lua's escapes), a long-bracket string closed on the same line, or
 //     `true` / `false`. Anything else (a call, an expression, a table, a
 //     value continued on the next line) is not editable, and `read_literal`
-//     says why in a sentence meant for the user.
+//     says why in a sentence meant for the user. A hexadecimal number (0x10)
+//     is not editable either: a value written back would be decimal, and a
+//     setting someone wrote in hexadecimal is left as they wrote it.
+//   - A block comment ("--[[ ... ]]") after the literal must close on the line
+//     unless a "," or ";" ended the value first.
 //   - The writers produce text Lua reads back as the value given: numbers in
 //     plain decimal notation, never an exponent and never a non-finite value;
 //     strings escaped for Lua in the quote style asked for.
