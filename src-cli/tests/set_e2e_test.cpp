@@ -1,0 +1,343 @@
+// End-to-end: `dialsmith set` on copies of small configurations. Each case
+// writes its input bytes into a fresh directory, runs the command, and
+// compares standard output, standard error, the status and the file's bytes
+// afterwards exactly; a failed or dry run must leave the file byte-identical
+// and the directory holding that file alone.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e_cases.h"
+
+namespace dialsmith::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// A fresh directory, removed with everything in it at the end of the scope.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "dialsmith-set-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+  // The names of the entries in the directory, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::string example_text() { return read_file(example("wezterm.lua")); }
+
+// `text` with its first `from` replaced by `to`; fails the test when absent.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "'" << from << "' not in the text";
+    return text;
+  }
+  return text.replace(at, from.size(), to);
+}
+
+// Every line break as CRLF.
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+const std::string kTable =
+    "local wezterm = require(\"wezterm\")\n"
+    "return {\n"
+    "  -- <<TUNER-START>>\n"
+    "  -- @ui:slider(min=8, max=32, step=1) type=int\n"
+    "  font_size = 13,\n"
+    "  -- @ui:select(options=\"Dracula, Tokyo Night\") type=string\n"
+    "  color_scheme = 'Dracula',\n"
+    "  -- <<TUNER-END>>\n"
+    "}\n";
+
+const std::string kSlider =
+    "local config = {}\n"
+    "-- <<TUNER-START>>\n"
+    "-- @ui:slider(min=8, max=72, step=1) type=int\n"
+    "config.font_size = 13\n"
+    "-- <<TUNER-END>>\n"
+    "return config\n";
+
+const std::string kCustomText =
+    "-- <<TUNER-START>>\n"
+    "-- @ui:select(options=\"a\", allow_custom=true) type=string\n"
+    "config.window_title = \"a\" -- shown in the title bar\n"
+    "-- <<TUNER-END>>\n";
+
+const std::string kDuplicate =
+    "-- <<TUNER-START>>\n"
+    "-- @ui:slider(min=8, max=72)\n"
+    "config.font_size = 12\n"
+    "-- @ui:slider(min=8, max=72)\n"
+    "config.font_size = 16\n"
+    "-- <<TUNER-END>>\n";
+
+struct SetCase {
+  std::string name;
+  std::string input;              // the file's bytes before
+  std::vector<std::string> args;  // after "set" and before the file ...
+  std::vector<std::string> pairs;
+  std::string out;
+  std::optional<std::string> after = std::nullopt;  // the file's bytes after; nullopt: unchanged
+  int status = 0;
+  std::string err = {};
+  std::vector<Env> env = {{"NO_COLOR", "1"}};
+};
+
+// Runs each case on its own copy; "{file}" in the expected texts stands for
+// the copy's path.
+void check_set_cases(std::span<const SetCase> cases) {
+  for (const SetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.path() / "wezterm.lua";
+    write_file(file, c.input);
+    std::vector<std::string> args = {"set"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(file.string());
+    args.insert(args.end(), c.pairs.begin(), c.pairs.end());
+    const RunResult result = run_dialsmith(args, c.env);
+    auto with_file = [&](std::string text) {
+      for (std::size_t at = text.find("{file}"); at != std::string::npos; at = text.find("{file}", at)) {
+        text.replace(at, 6, file.string());
+      }
+      return text;
+    };
+    EXPECT_EQ(result.out, with_file(c.out));
+    EXPECT_EQ(result.err, with_file(c.err));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(read_file(file), c.after.value_or(c.input));
+    // No temporary file is left behind, whatever happened.
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"wezterm.lua"});
+  }
+}
+
+TEST(Set, ChangesTheLiteralOnly) {
+  const std::string example = example_text();
+  const std::string crlf =
+      "local config = {}\r\n-- <<TUNER-START>>\r\n-- @ui:slider(min=8, max=72, step=1) type=int\r\n"
+      "config.font_size = 13\r\n-- <<TUNER-END>>\r\nreturn config\r\n";
+  const std::string bom_no_newline =
+      "\xEF\xBB\xBF-- <<TUNER-START>>\n-- @ui:slider(min=0, max=1, step=0.05)\n"
+      "config.window_background_opacity = 0.9\n-- <<TUNER-END>>\nreturn config";
+  const SetCase cases[] = {
+      {"builder style, by key", example, {}, {"config.font_size=14"},
+       "config.font_size: 13 → 14 (line 20)\n",
+       replaced(example, "config.font_size = 13", "config.font_size = 14")},
+      {"by widget id, snapped to the step", example, {}, {"widget-line-height=1.23"},
+       "config.line_height: 1.15 → 1.25 (line 23, adjusted from 1.23)\n",
+       replaced(example, "config.line_height = 1.15", "config.line_height = 1.25")},
+      {"already the value: no write", example, {}, {"config.font_size=13"},
+       "config.font_size: 13 (line 20, unchanged)\n"},
+      {"text and colour values need no quotes", example, {},
+       {"config.color_scheme=Dracula (Official)", "config.colors.background=#282a36"},
+       "config.color_scheme: \"Tokyo Night\" → \"Dracula (Official)\" (line 28)\n"
+       "config.colors.background: \"#1a1b26\" → \"#282a36\" (line 32)\n",
+       replaced(replaced(example, "\"Tokyo Night\"\n", "\"Dracula (Official)\"\n"), "\"#1a1b26\"", "\"#282a36\"")},
+      {"table style keeps the comma and the single quotes", kTable, {}, {"font_size=14", "color_scheme=Tokyo Night"},
+       "font_size: 13 → 14 (line 5)\ncolor_scheme: 'Dracula' → 'Tokyo Night' (line 7)\n",
+       replaced(replaced(kTable, "= 13,", "= 14,"), "'Dracula'", "'Tokyo Night'")},
+      {"CRLF line ends stay", crlf, {}, {"config.font_size=20"}, "config.font_size: 13 → 20 (line 4)\n",
+       replaced(crlf, "= 13\r\n", "= 20\r\n")},
+      {"byte-order mark and no final newline stay", bom_no_newline, {}, {"config.window_background_opacity=0.85"},
+       "config.window_background_opacity: 0.9 → 0.85 (line 3)\n", replaced(bom_no_newline, "0.9\n", "0.85\n")},
+      {"a trailing comment stays", kCustomText, {}, {"config.window_title=b"},
+       "config.window_title: \"a\" → \"b\" (line 3)\n", replaced(kCustomText, "\"a\" --", "\"b\" --")},
+      {"quotes and backslashes are escaped for Lua", kCustomText, {}, {"config.window_title=say \"hi\" \\o/"},
+       "config.window_title: \"a\" → \"say \\\"hi\\\" \\\\o/\" (line 3)\n",
+       replaced(kCustomText, "\"a\" --", "\"say \\\"hi\\\" \\\\o/\" --")},
+      {"only the first = splits the pair", kCustomText, {}, {"config.window_title=a=b"},
+       "config.window_title: \"a\" → \"a=b\" (line 3)\n", replaced(kCustomText, "\"a\" --", "\"a=b\" --")},
+      {"a duplicated key: the last assignment is edited", kDuplicate, {}, {"config.font_size=20"},
+       "config.font_size: 16 → 20 (line 5, the last of 2 assignments)\n", replaced(kDuplicate, "= 16", "= 20")},
+      {"an entry named twice: the later value wins", kSlider, {}, {"config.font_size=14", "widget-font-size=15.2"},
+       "config.font_size: 13 → 15 (line 4, adjusted from 15.2)\n", replaced(kSlider, "= 13", "= 15")},
+      // The old literal comes from the file: its control characters are escaped.
+      {"control characters of the file are escaped", replaced(kCustomText, "= \"a\"", "= \"\x1b[2J\""), {},
+       {"config.window_title=b"}, "config.window_title: \"\\u{1b}[2J\" → \"b\" (line 3)\n", 
+       replaced(kCustomText, "= \"a\"", "= \"b\"")},
+      {"colour only when asked for", kSlider, {}, {"config.font_size=14"},
+       "\x1b[1mconfig.font_size\x1b[0m: 13 → \x1b[32m14\x1b[0m (line 4)\n", replaced(kSlider, "= 13", "= 14"), 0, "",
+       kForceColor},
+      // A broken value in the file can be repaired.
+      {"an out-of-range value is repaired", replaced(kSlider, "= 13", "= 100"), {}, {"config.font_size=14"},
+       "config.font_size: 100 → 14 (line 4)\n", replaced(kSlider, "= 13", "= 14")},
+  };
+  check_set_cases(cases);
+}
+
+TEST(Set, DryRunAndJson) {
+  const SetCase cases[] = {
+      {"dry run prints a diff and writes nothing", kSlider, {"--dry-run"}, {"config.font_size=14"},
+       "--- a/{file}\n+++ b/{file}\n@@ -1,6 +1,6 @@\n local config = {}\n -- <<TUNER-START>>\n"
+       " -- @ui:slider(min=8, max=72, step=1) type=int\n-config.font_size = 13\n+config.font_size = 14\n"
+       " -- <<TUNER-END>>\n return config\n"},
+      {"dry run keeps CRLF line ends in the diff", crlf(kSlider),
+       {"--dry-run"}, {"config.font_size=14"},
+       "--- a/{file}\n+++ b/{file}\n@@ -1,6 +1,6 @@\n local config = {}\r\n -- <<TUNER-START>>\r\n"
+       " -- @ui:slider(min=8, max=72, step=1) type=int\r\n-config.font_size = 13\r\n+config.font_size = 14\r\n"
+       " -- <<TUNER-END>>\r\n return config\r\n"},
+      {"dry run of no change prints nothing", kSlider, {"-n"}, {"config.font_size=13"}, ""},
+      {"json", kSlider, {"--format", "json"}, {"widget-font-size=14.4"},
+       "{\n  \"file\": \"{file}\",\n  \"dry_run\": false,\n  \"written\": true,\n  \"changes\": [\n    {\n"
+       "      \"key\": \"config.font_size\",\n      \"id\": \"widget-font-size\",\n      \"line\": 4,\n"
+       "      \"old\": \"13\",\n      \"new\": \"14\",\n      \"value\": 14.0,\n      \"requested\": \"14.4\",\n"
+       "      \"adjusted\": true,\n      \"unchanged\": false,\n      \"occurrences\": 1\n    }\n  ]\n}\n",
+       replaced(kSlider, "= 13", "= 14")},
+      {"json, dry run, unchanged", kSlider, {"-n", "-f", "json"}, {"config.font_size=13"},
+       "{\n  \"file\": \"{file}\",\n  \"dry_run\": true,\n  \"written\": false,\n  \"changes\": [\n    {\n"
+       "      \"key\": \"config.font_size\",\n      \"id\": \"widget-font-size\",\n      \"line\": 4,\n"
+       "      \"old\": \"13\",\n      \"new\": \"13\",\n      \"value\": 13.0,\n      \"requested\": \"13\",\n"
+       "      \"adjusted\": false,\n      \"unchanged\": true,\n      \"occurrences\": 1\n    }\n  ],\n"
+       "  \"diff\": \"\"\n}\n"},
+  };
+  check_set_cases(cases);
+}
+
+// Every refusal is an error report on standard error with status 1 (a
+// malformed pair is a usage error, status 2), nothing on standard output,
+// and the file byte-identical.
+TEST(Set, ErrorsLeaveTheFileAlone) {
+  const std::string example = example_text();
+  const std::string usage = "\n\nUsage: dialsmith set [OPTIONS] file pairs...\n\nFor more information, try "
+                            "'dialsmith set --help'.\n";
+  const SetCase cases[] = {
+      {"unknown key", example, {}, {"config.font_sise=14"}, "", std::nullopt, 1,
+       "Error: Unknown key 'config.font_sise' in {file}\n\nCaused by:\n    no setting 'config.font_sise' in this "
+       "file; its settings are: config.font_size, config.line_height, config.color_scheme, "
+       "config.colors.background, ui.tab_bar_theme\n"},
+      {"refused value", example, {}, {"config.font_size=100"}, "", std::nullopt, 1,
+       "Error: Refused value '100' for 'config.font_size' (line 20)\n\nCaused by:\n    value 100 is outside range "
+       "[8, 32]\n"},
+      {"not a number", example, {}, {"config.font_size=big"}, "", std::nullopt, 1,
+       "Error: Refused value 'big' for 'config.font_size' (line 20)\n\nCaused by:\n    'big' is not a number\n"},
+      {"not one of the options", example, {}, {"config.color_scheme=Nord"}, "", std::nullopt, 1,
+       "Error: Refused value 'Nord' for 'config.color_scheme' (line 28)\n\nCaused by:\n    value 'Nord' is not in "
+       "allowed options: Tokyo Night, Dracula (Official), Catppuccin Mocha, Solarized Light (Gogh)\n"},
+      {"not editable", read_file(fixture("not_editable.lua")), {}, {"config.font=Fira Code"}, "", std::nullopt, 1,
+       "Error: Cannot set 'config.font' (line 5): its value is not a literal dialsmith can edit\n\nCaused by:\n"
+       "    the value is a call or an expression, not a single literal\n"},
+      // All or nothing: the first pair is fine, the second is refused.
+      {"several pairs, one refused", example, {}, {"config.font_size=14", "config.line_height=9"}, "", std::nullopt, 1,
+       "Error: Refused value '9' for 'config.line_height' (line 23)\n\nCaused by:\n    value 9 is outside range "
+       "[0.8, 2]\n"},
+      {"no markers", "config.font_size = 13\n", {}, {"config.font_size=14"}, "", std::nullopt, 1,
+       "Error: Cannot change {file}: its tuned settings cannot be read\n\nCaused by:\n    Config error: No tuner "
+       "start marker found in configuration\n"},
+      {"no =", kSlider, {}, {"config.font_size"}, "", std::nullopt, 2,
+       "error: pairs: 'config.font_size' is not KEY=VALUE: it has no '='" + usage},
+      {"empty key", kSlider, {}, {"=14"}, "", std::nullopt, 2,
+       "error: pairs: '=14' is not KEY=VALUE: the key before '=' is empty" + usage},
+      {"control characters are escaped", kSlider, {}, {"config.font_size=\x1b[2J"}, "", std::nullopt, 1,
+       "Error: Refused value '\\u{1b}[2J' for 'config.font_size' (line 4)\n\nCaused by:\n    '\\u{1b}[2J' is not a "
+       "number\n"},
+  };
+  check_set_cases(cases);
+}
+
+TEST(Set, UnreadableFile) {
+  TempDir dir;
+  const std::string missing = (dir.path() / "missing.lua").string();
+  const RunResult result = run_dialsmith({"set", missing, "config.font_size=14"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "Error: Failed to read configuration file\n\nCaused by:\n    No such file or directory (os error 2)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(dir.names().empty());
+}
+
+// A symlinked config (as dotfile managers make them) is written at its
+// target; the link stays a link.
+TEST(Set, SymlinkIsWrittenAtItsTarget) {
+  TempDir dir;
+  const fs::path target = dir.path() / "dotfiles-wezterm.lua";
+  const fs::path link = dir.path() / "wezterm.lua";
+  write_file(target, kSlider);
+  fs::create_symlink(target.filename(), link);
+  const RunResult result = run_dialsmith({"set", link.string(), "config.font_size=15"});
+  EXPECT_EQ(result.out, "config.font_size: 13 → 15 (line 4)\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), target.filename());
+  EXPECT_EQ(read_file(target), replaced(kSlider, "= 13", "= 15"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"dotfiles-wezterm.lua", "wezterm.lua"}));
+}
+
+// Replacing a file with several hard links would split them: refused, and
+// every link keeps the old text.
+TEST(Set, HardLinkedFileIsRefused) {
+  TempDir dir;
+  const fs::path file = dir.path() / "wezterm.lua";
+  const fs::path other = dir.path() / "other.lua";
+  write_file(file, kSlider);
+  fs::create_hard_link(file, other);
+  const RunResult result = run_dialsmith({"set", file.string(), "config.font_size=15"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Error: Failed to write " + file.string() + "\n\nCaused by:\n    " + file.string() +
+                            " has 2 hard links; replacing it would leave the other links with the old text, so "
+                            "nothing was written (make it a single file or a symlink first)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(read_file(file), kSlider);
+  EXPECT_EQ(fs::hard_link_count(file), 2u);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"other.lua", "wezterm.lua"}));
+}
+
+// The output of set is what inspect then reads: the new value is there.
+TEST(Set, InspectSeesTheNewValue) {
+  TempDir dir;
+  const fs::path file = dir.path() / "wezterm.lua";
+  write_file(file, kTable);
+  ASSERT_EQ(run_dialsmith({"set", file.string(), "color_scheme=Tokyo Night"}).status, 0);
+  const RunResult inspected = run_dialsmith({"inspect", file.string()});
+  const nlohmann::json doc = nlohmann::json::parse(inspected.out);
+  ASSERT_EQ(doc["widgets"].size(), 2u) << inspected.out;
+  EXPECT_EQ(doc["widgets"][1]["value"], "Tokyo Night");
+  EXPECT_EQ(doc["problems"], nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace dialsmith::testing
