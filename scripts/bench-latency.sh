@@ -8,6 +8,11 @@
 # dominates: `parse` (table), `validate --all`, `widgets` and `--version`,
 # next to /bin/true and `luac5.4 -p` on the same file, with their ratios.
 #
+# Last, `set` writing one value into a copy of the example (the copy is
+# restored before every run, so each run really writes), next to `parse` and
+# `luac5.4 -p` on the same copy: what the write adds is the plan, the Lua
+# check, the rename and the flushes.
+#
 #   scripts/bench-latency.sh <path-to-dialsmith>
 #
 # The file is the one bench/generate_config.cpp makes (dialsmith_bench
@@ -109,3 +114,25 @@ awk -F, 'NR > 1 { median[$1] = $4 }
     printf "%-13s %10.2f\n", "true", median["true"] * 1000
     if ("luac" in median) printf "%-13s %10.2f\n", "luac -p", median["luac"] * 1000
   }' "$work/startup.csv"
+
+# The write path: set on a copy, restored before each run.
+copy="$work/wezterm.lua"
+q_copy=$(printf '%q' "$copy")
+cp "$example" "$copy"
+if ! "$dialsmith" set "$copy" config.font_size=14 > /dev/null; then
+  echo "bench-latency: dialsmith set failed on a copy of the example" >&2
+  exit 1
+fi
+write_runs=(-n set "$q_dialsmith set $q_copy config.font_size=14" -n parse "$q_dialsmith parse $q_copy")
+if command -v luac5.4 >/dev/null; then
+  write_runs+=(-n luac "luac5.4 -p $q_copy")
+fi
+hyperfine -N --warmup 10 --min-runs 200 --prepare "cp $q_example $q_copy" --export-csv "$work/set.csv" \
+  "${write_runs[@]}"
+awk -F, 'NR > 1 { median[$1] = $4 }
+  END {
+    printf "%-13s %10s %9s\n", "command", "median ms", "/ parse"
+    printf "%-13s %10.2f %8.1fx\n", "set", median["set"] * 1000, median["set"] / median["parse"]
+    printf "%-13s %10.2f\n", "parse", median["parse"] * 1000
+    if ("luac" in median) printf "%-13s %10.2f\n", "luac -p", median["luac"] * 1000
+  }' "$work/set.csv"
