@@ -246,7 +246,7 @@ TEST(Set, ErrorsLeaveTheFileAlone) {
                             "'dialsmith set --help'.\n";
   const SetCase cases[] = {
       {"unknown key", example, {}, {"config.font_sise=14"}, "", std::nullopt, 1,
-       "Error: Unknown key 'config.font_sise' in {file}\n\nCaused by:\n    no setting 'config.font_sise' in this "
+       "Error: Cannot set 'config.font_sise' in {file}\n\nCaused by:\n    no setting 'config.font_sise' in this "
        "file; its settings are: config.font_size, config.line_height, config.color_scheme, "
        "config.colors.background, ui.tab_bar_theme\n"},
       {"refused value", example, {}, {"config.font_size=100"}, "", std::nullopt, 1,

@@ -81,7 +81,7 @@ FrontError edit_failure(const EditError& error, const std::string& file, std::sp
     case EditError::Kind::Scan:
       return caused("Cannot change " + file + ": its tuned settings cannot be read", error.message);
     case EditError::Kind::UnknownKey:
-      return caused("Unknown key " + key + " in " + file, error.message);
+      return caused("Cannot set " + key + " in " + file, error.message);
     case EditError::Kind::NotEditable:
       return caused("Cannot set " + key + where + ": its value is not a literal dialsmith can edit", error.message);
     case EditError::Kind::Refused:
