@@ -150,6 +150,37 @@ TEST(Inspect, NotEditableAndDuplicates) {
   EXPECT_EQ(doubled["widgets"][0]["occurrences"], 2);
 }
 
+// A table-style file with a byte-order mark and CRLF line ends: lines count
+// as an editor shows them, literals read without their separator, comment and
+// quotes, and a call is shown but not editable.
+TEST(Inspect, TableStyleWithBomAndCrlf) {
+  const nlohmann::json doc = inspect(fixture("table_crlf_bom.lua"));
+  ASSERT_TRUE(doc.is_object());
+  EXPECT_EQ(doc["problems"], nlohmann::json::array());
+  struct Expected {
+    std::string key;
+    nlohmann::json value;
+    int line;
+    bool editable;
+  };
+  const std::vector<Expected> expected = {
+      {"font_size", 13.0, 5, true},
+      {"color_scheme", "Dracula", 7, true},
+      {"font", "wezterm.font(\"Fira Code\"),", 9, false},
+  };
+  ASSERT_EQ(doc["widgets"].size(), expected.size()) << doc.dump(2);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const nlohmann::json& widget = doc["widgets"][i];
+    SCOPED_TRACE(expected[i].key);
+    EXPECT_EQ(widget["key"], expected[i].key);
+    EXPECT_EQ(widget["value"], expected[i].value);
+    EXPECT_EQ(widget["line"], expected[i].line);
+    EXPECT_EQ(widget["decorator_line"], expected[i].line - 1);
+    EXPECT_EQ(widget["editable"], expected[i].editable);
+    EXPECT_EQ(widget["not_editable_reason"].is_null(), expected[i].editable);
+  }
+}
+
 // Control characters of the file are escaped by the JSON writer: the bytes
 // never reach the terminal raw, and a JSON reader gets them back.
 TEST(Inspect, ControlCharactersAreEscaped) {
