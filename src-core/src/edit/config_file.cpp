@@ -94,8 +94,10 @@ class TempFile {
 };
 
 std::expected<TempFile, int> create_temp_beside(const std::filesystem::path& target) {
-  const std::filesystem::path pattern = target.parent_path() / ("." + target.filename().string() + ".dialsmith-XXXXXX");
-  std::string name = pattern.string();
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += ".dialsmith-XXXXXX";
+  const std::string name = (target.parent_path() / hidden).string();
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');
   // mkostemp opens with O_CREAT | O_EXCL under a random name, mode 0600.

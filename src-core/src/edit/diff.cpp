@@ -118,9 +118,9 @@ std::vector<Op> edit_script(Lines a, Lines b) {
       continue;
     }
     std::size_t end = i;
-    while (end < kinds.size() && kinds[end] != OpKind::Equal) ++end;
-    std::stable_partition(kinds.begin() + static_cast<std::ptrdiff_t>(i), kinds.begin() + static_cast<std::ptrdiff_t>(end),
-                          [](OpKind kind) { return kind == OpKind::Delete; });
+    std::size_t deletions = 0;
+    for (; end < kinds.size() && kinds[end] != OpKind::Equal; ++end) deletions += kinds[end] == OpKind::Delete;
+    for (std::size_t k = i; k < end; ++k) kinds[k] = k - i < deletions ? OpKind::Delete : OpKind::Insert;
     i = end;
   }
 

@@ -93,7 +93,9 @@ bool continues_below(std::string_view text, std::size_t at) {
       while (level_end < text.size() && text[level_end] == '=') ++level_end;
     }
     if (level_end < text.size() && text[at] == '[' && text[level_end] == '[') {
-      const std::string closing = "]" + std::string(level_end - at - 1, '=') + "]";
+      std::string closing = "]";
+      closing.append(level_end - at - 1, '=');
+      closing += ']';
       const std::size_t close = text.find(closing, level_end + 1);
       if (close == std::string_view::npos) return false;
       at = close + closing.size();

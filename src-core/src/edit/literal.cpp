@@ -51,7 +51,10 @@ std::optional<std::size_t> long_bracket_level(std::string_view text, std::size_t
 // The offset just past the long bracket of `level` closing at or after
 // `from`, or npos when it does not close in the text.
 std::size_t long_bracket_end(std::string_view text, std::size_t from, std::size_t level) {
-  const std::string closing = "]" + std::string(level, '=') + "]";
+  // Built by appending: GCC 12 warns (-Wrestrict, falsely) on "]" + string + "]".
+  std::string closing = "]";
+  closing.append(level, '=');
+  closing += ']';
   std::size_t at = text.find(closing, from);
   return at == std::string_view::npos ? at : at + closing.size();
 }
