@@ -302,11 +302,13 @@ std::optional<std::string> lua_number_literal(double value, std::optional<int> m
   std::string shortest = text::config_number(value);
   const std::size_t point = shortest.find('.');
   const std::size_t decimals = point == std::string::npos ? 0 : shortest.size() - point - 1;
-  if (!max_decimals || decimals <= static_cast<std::size_t>(std::max(*max_decimals, 0))) return shortest;
+  if (!max_decimals) return shortest;
+  const int allowed = std::max(*max_decimals, 0);
+  if (decimals <= static_cast<std::size_t>(allowed)) return shortest;
 
   // Rounded to the grid's decimals, then trailing zeros dropped.
   char buffer[400];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, *max_decimals);
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, allowed);
   if (ec != std::errc()) return shortest;
   std::string fixed(buffer, end);
   if (fixed.find('.') != std::string::npos) {

@@ -254,6 +254,7 @@ TEST(LuaNumberLiteralTest, PlainNotationWithinTheGrid) {
       {-0.001, 2, "0"},
       {99.996, 2, "100"},
       {7.4, 0, "7"},
+      {7.6, -2, "8"},  // no decimals below zero
       {inf, std::nullopt, std::nullopt},
       {-inf, 2, std::nullopt},
       {std::nan(""), std::nullopt, std::nullopt},
