@@ -19,7 +19,7 @@ namespace {
 
 using settings::Control;
 
-const std::string kFontSize = R"(-- @ui:slider(min=6, max=36, step=0.5, tooltip="Font size in points"))";
+const std::string kFontSize = R"x(-- @ui:slider(min=6, max=36, step=0.5, tooltip="Font size in points"))x";
 const std::string kSchemes =
     "Catppuccin Mocha, Catppuccin Macchiato, Catppuccin Latte, Tokyo Night, Tokyo Night Storm, "
     "Dracula (Official), nord, Builtin Solarized Dark, One Dark (Gogh), Kanagawa (Gogh), rose-pine, "
@@ -29,13 +29,13 @@ std::string scheme_decorator(std::string_view extra = "") {
          "\", allow_custom=true, tooltip=\"Built-in colour scheme by name (case-sensitive)\") type=string";
 }
 const std::string kCursorStyle =
-    R"(-- @ui:select(options="SteadyBlock, BlinkingBlock, SteadyUnderline, BlinkingUnderline, SteadyBar, BlinkingBar", tooltip="Cursor shape; programs may change it") type=string)";
-const std::string kForeground = R"(-- @ui:color_picker(format="hex", tooltip="Default text colour") type=color)";
-const std::string kBackground = R"(-- @ui:color_picker(format="hex", tooltip="Default background colour") type=color)";
-const std::string kCols = R"(-- @ui:slider(min=40, max=300, step=1, tooltip="Columns of a new window") type=int)";
+    R"x(-- @ui:select(options="SteadyBlock, BlinkingBlock, SteadyUnderline, BlinkingUnderline, SteadyBar, BlinkingBar", tooltip="Cursor shape; programs may change it") type=string)x";
+const std::string kForeground = R"x(-- @ui:color_picker(format="hex", tooltip="Default text colour") type=color)x";
+const std::string kBackground = R"x(-- @ui:color_picker(format="hex", tooltip="Default background colour") type=color)x";
+const std::string kCols = R"x(-- @ui:slider(min=40, max=300, step=1, tooltip="Columns of a new window") type=int)x";
 const std::string kCellWidth =
-    R"(-- @ui:slider(min=0.7, max=1.5, step=0.05, tooltip="Column width as a multiple of the font's"))";
-const std::string kPaddingLeft = R"(-- @ui:slider(min=0, max=64, step=1, tooltip="Padding left of the text in pixels"))";
+    R"x(-- @ui:slider(min=0.7, max=1.5, step=0.05, tooltip="Column width as a multiple of the font's"))x";
+const std::string kPaddingLeft = R"x(-- @ui:slider(min=0, max=64, step=1, tooltip="Padding left of the text in pixels"))x";
 const std::string kStart = "-- <<TUNER-START>>";
 const std::string kEnd = "-- <<TUNER-END>>";
 
