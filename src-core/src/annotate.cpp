@@ -219,9 +219,8 @@ std::string with_tooltip(const KnownSetting& setting) {
 }
 
 // The decorator for a literal, or why there is none.
-std::expected<std::string, SkipReason> decorator_for(const KnownSetting& setting, std::string_view value_text,
-                                                     const edit::Literal& literal) {
-  const std::string_view written = value_text.substr(0, literal.length);
+// The widget reads a string literal as Lua decodes it, so escapes are fine.
+std::expected<std::string, SkipReason> decorator_for(const KnownSetting& setting, const edit::Literal& literal) {
   switch (setting.control) {
     case Control::Slider: {
       if (literal.kind != edit::LiteralKind::Number) return std::unexpected(SkipReason::WrongType);
@@ -245,7 +244,6 @@ std::expected<std::string, SkipReason> decorator_for(const KnownSetting& setting
     }
     case Control::Select: {
       if (literal.kind != edit::LiteralKind::String) return std::unexpected(SkipReason::WrongType);
-      if (written.find('\\') != std::string_view::npos) return std::unexpected(SkipReason::Unwritable);
       std::vector<std::string> options = split_options(setting.options);
       if (std::ranges::find(options, literal.value) == options.end()) {
         if (listable(literal.value)) {
@@ -260,7 +258,6 @@ std::expected<std::string, SkipReason> decorator_for(const KnownSetting& setting
     }
     case Control::ColorPicker:
       if (literal.kind != edit::LiteralKind::String) return std::unexpected(SkipReason::WrongType);
-      if (written.find('\\') != std::string_view::npos) return std::unexpected(SkipReason::Unwritable);
       if (!is_hex_colour(literal.value)) return std::unexpected(SkipReason::ColorNotation);
       return "-- @ui:color_picker(format=\"hex\", " + with_tooltip(setting) + ") type=color";
     case Control::Boolean:
@@ -344,7 +341,7 @@ Result<AnnotateResult> annotate(std::string_view text) {
       skip(a, SkipReason::Expression);
     } else if (literal->kind == edit::LiteralKind::Boolean) {
       skip(a, SkipReason::Boolean);
-    } else if (auto decorator = decorator_for(*setting, a.value, *literal); !decorator) {
+    } else if (auto decorator = decorator_for(*setting, *literal); !decorator) {
       skip(a, decorator.error());
     } else {
       candidates.push_back(Candidate{.assignment = &a, .setting = setting, .decorator = std::move(*decorator)});

@@ -43,7 +43,7 @@ enum class SkipReason {
   Decorated,        // a decorator already applies to it
   ColorNotation,    // a colour not written #rrggbb (names, #rgb, #rrggbbaa, rgba())
   WrongType,        // a text where a number belongs, a fraction for a whole-number setting, ...
-  Unwritable,       // a value a decorator cannot carry (negative, with a quote or a comma, escapes)
+  Unwritable,       // a value a decorator cannot carry (a negative number, an option with a quote or a comma)
   SharedKey,        // its key as the scanner sees it already names another setting
   NotPaired,        // not written "key = value" with blanks around "=", so the scanner cannot pair it
   OutsideRegion,    // a known setting outside the existing tuner markers
