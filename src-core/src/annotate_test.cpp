@@ -408,6 +408,33 @@ TEST_F(AnnotateTest, ReportsWhatItAnnotated) {
   EXPECT_EQ(result->added_lines, (std::vector<std::size_t>{4, 5, 7, 12, 14}));
 }
 
+// Each row of the settings table, with a value its control holds, gets a
+// decorator that parses and builds its widget.
+TEST_F(AnnotateTest, EveryKnownSettingBuildsItsWidget) {
+  std::size_t annotated = 0;
+  for (const settings::KnownSetting& setting : settings::known_settings()) {
+    std::string value;
+    switch (setting.control) {
+      case Control::Slider: value = std::to_string(static_cast<long>(setting.max)); break;
+      case Control::Select: value = "'" + std::string(setting.options.substr(0, setting.options.find(','))) + "'"; break;
+      case Control::ColorPicker: value = "\"#0a0B0c\""; break;
+      default: continue;
+    }
+    SCOPED_TRACE(std::string(setting.name) + " = " + value);
+    auto result = annotate("local config = {}\nconfig." + std::string(setting.name) + " = " + value + "\n");
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->annotated.size(), 1u);
+    auto scan = parser::scan_annotations(result->text);
+    ASSERT_TRUE(scan.has_value());
+    ASSERT_EQ(scan->entries.size(), 1u);
+    EXPECT_TRUE(scan->entries[0].annotation.params.contains("tooltip"));
+    auto widget = widgets::factory::WidgetFactory::create_from_entry(scan->entries[0]);
+    EXPECT_TRUE(widget.has_value()) << widget.error().message();
+    ++annotated;
+  }
+  EXPECT_EQ(annotated, 65u);  // 34 sliders, 21 selects, 10 colour pickers
+}
+
 TEST_F(AnnotateTest, RefusesMarkersTheScannerRefuses) {
   const std::pair<std::string, std::string> cases[] = {
       {"-- <<TUNER-START>>\nconfig.font_size = 13\n", "Config error: The file has a tuner start marker but no end marker"},
