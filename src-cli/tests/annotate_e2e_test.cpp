@@ -156,7 +156,7 @@ TEST_F(AnnotateE2E, WriteThenParseValidateAndRunAgain) {
     const RunResult again = run_dialsmith({"annotate", "--write", file.string()});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out.substr(0, again.out.find('\n') + 1),
-              "Nothing to annotate: no known setting with a literal value is without a decorator.\n");
+              "Nothing to annotate.\n");
     EXPECT_EQ(read_file(file), after);
     fs::remove_all(file.parent_path());
   }
@@ -202,11 +202,11 @@ TEST_F(AnnotateE2E, Messages) {
   const Case cases[] = {
       {"nothing to annotate",
        {"annotate", "--write", nothing.string()},
-       "Nothing to annotate: no known setting with a literal value is without a decorator.\n"
+       "Nothing to annotate.\n"
        "Skipped 1: 1 boolean\n"},
       {"settings outside the markers",
        {"annotate", outside.string()},
-       "Nothing to annotate: no known setting with a literal value is without a decorator.\n"
+       "Nothing to annotate.\n"
        "2 known settings lie outside the tuner region.\n"},
       {"one marker",
        {"annotate", one_marker.string()},

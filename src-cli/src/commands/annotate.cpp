@@ -84,7 +84,7 @@ std::size_t outside_count(const annotate::AnnotateResult& result) {
 
 void print_summary(const annotate::AnnotateResult& result, bool write) {
   if (result.annotated.empty()) {
-    output::line("Nothing to annotate: no known setting with a literal value is without a decorator.");
+    output::line("Nothing to annotate.");
   } else {
     std::string line = std::string(write ? "Annotated " : "Would annotate ") +
                        counted(result.annotated.size(), "setting", "settings") + ":";
