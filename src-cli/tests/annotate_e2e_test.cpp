@@ -148,9 +148,8 @@ TEST_F(AnnotateE2E, WriteThenParseValidateAndRunAgain) {
     EXPECT_EQ(parsed.status, 0);
     EXPECT_NE(parsed.out.find(found(c.annotated)), std::string::npos) << parsed.out;
 
-    const RunResult validated = run_dialsmith({"validate", "--all", file.string()});
-    EXPECT_EQ(validated.status, 0);
-    EXPECT_NE(validated.out.find("- All annotations parsed successfully\n"), std::string::npos) << validated.out;
+    const RunResult validated = run_dialsmith({"validate", "--strict", "--all", file.string()});
+    EXPECT_EQ(validated.status, 0) << validated.out;
     EXPECT_NE(validated.out.find("- All widgets created successfully\n"), std::string::npos) << validated.out;
 
     const RunResult again = run_dialsmith({"annotate", "--write", file.string()});
@@ -263,7 +262,8 @@ TEST_F(AnnotateE2E, ExampleWithoutItsDecorators) {
 
   const RunResult parsed = run_dialsmith({"parse", "--format", "json", file.string()});
   EXPECT_NE(parsed.out.find(found(keys.size())), std::string::npos) << parsed.out;
-  const RunResult validated = run_dialsmith({"validate", "--all", file.string()});
+  const RunResult validated = run_dialsmith({"validate", "--strict", "--all", file.string()});
+  EXPECT_EQ(validated.status, 0) << validated.out;
   EXPECT_NE(validated.out.find("- All widgets created successfully\n"), std::string::npos) << validated.out;
   const std::string after = read_file(file);
   EXPECT_EQ(run_dialsmith({"annotate", "--write", file.string()}).status, 0);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialsmith_core/inspect.h"
 #include "dialsmith_core/scanner.h"
 #include "dialsmith_core/widgets/factory.h"
 #include "dialsmith_core/widgets/implementations/core.h"
@@ -364,8 +365,8 @@ TEST_F(AnnotateTest, ExactOutput) {
 }
 
 // Only whole lines are added; a second run adds nothing; the result scans
-// without a problem, every entry builds its widget, and the entries are the
-// ones there were plus the ones annotated.
+// without a problem (validate --strict passes), every entry builds its widget,
+// and the entries are the ones there were plus the ones annotated.
 TEST_F(AnnotateTest, Properties) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
@@ -381,6 +382,7 @@ TEST_F(AnnotateTest, Properties) {
     EXPECT_TRUE(again->annotated.empty());
 
     if (result->annotated.empty()) continue;
+    EXPECT_FALSE(inspect::has_findings(result->text)) << "validate --strict would fail";
     auto scan = parser::scan_annotations(result->text);
     ASSERT_TRUE(scan.has_value()) << scan.error().message();
     for (const parser::ScanProblem& problem : scan->problems) ADD_FAILURE() << problem.line << ": " << problem.message;
