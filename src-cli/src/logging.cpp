@@ -73,7 +73,10 @@ class LineSink final : public spdlog::sinks::base_sink<std::mutex> {
 }  // namespace
 
 std::string filter_directive(std::string_view level_word) {
-  return fmt::format("dialsmith={0},dialsmith_core={0}", level_word);
+  // The server's own lines (one per write) are its output: they show at the
+  // default level, and at any more verbose one the flags ask for.
+  const std::string_view serve_level = level_word == "debug" || level_word == "trace" ? level_word : "info";
+  return fmt::format("dialsmith={0},dialsmith_core={0},dialsmith::serve={1}", level_word, serve_level);
 }
 
 bool log_color_enabled() {

@@ -23,7 +23,8 @@
 
 namespace dialsmith::logging {
 
-// "dialsmith=<word>,dialsmith_core=<word>".
+// "dialsmith=<word>,dialsmith_core=<word>,dialsmith::serve=<word or info>":
+// the server's target logs at least at info.
 std::string filter_directive(std::string_view level_word);
 
 // Whether log lines are coloured: NO_COLOR unset or empty.

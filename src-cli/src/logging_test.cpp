@@ -62,8 +62,9 @@ TEST(LogLine, ControlCharactersAreEscaped) {
 }
 
 TEST(LogLine, Directive) {
-  EXPECT_EQ(filter_directive("warn"), "dialsmith=warn,dialsmith_core=warn");
-  EXPECT_EQ(filter_directive("debug"), "dialsmith=debug,dialsmith_core=debug");
+  EXPECT_EQ(filter_directive("warn"), "dialsmith=warn,dialsmith_core=warn,dialsmith::serve=info");
+  EXPECT_EQ(filter_directive("info"), "dialsmith=info,dialsmith_core=info,dialsmith::serve=info");
+  EXPECT_EQ(filter_directive("debug"), "dialsmith=debug,dialsmith_core=debug,dialsmith::serve=debug");
 }
 
 // Installs logging at a level word and reports which events came through.
@@ -76,6 +77,8 @@ std::vector<std::string> events_at(const char* level_word) {
       {"dialsmith_core::widgets::implementations", spdlog::level::debug},
       {"dialsmith", spdlog::level::info},
       {"dialsmith::startup", spdlog::level::trace},
+      {"dialsmith::serve", spdlog::level::info},   // the server's lines show by default
+      {"dialsmith::serve", spdlog::level::debug},
       {"dialsmith_corex", spdlog::level::err},  // not below dialsmith_core
       {"other", spdlog::level::err},
   };
@@ -92,13 +95,15 @@ std::vector<std::string> events_at(const char* level_word) {
 }
 
 TEST(LogFilter, OwnTargetsPassByLevelOthersNever) {
-  EXPECT_EQ(events_at("warn"), (std::vector<std::string>{"dialsmith_core::parser  WARN"}));
+  EXPECT_EQ(events_at("warn"),
+            (std::vector<std::string>{"dialsmith_core::parser  WARN", "dialsmith::serve  INFO"}));
   EXPECT_EQ(events_at("info"), (std::vector<std::string>{"dialsmith_core::parser  WARN",
                                                          "dialsmith_core::widgets::registry  INFO",
-                                                         "dialsmith  INFO"}));
+                                                         "dialsmith  INFO", "dialsmith::serve  INFO"}));
   EXPECT_EQ(events_at("debug"),
             (std::vector<std::string>{"dialsmith_core::parser  WARN", "dialsmith_core::widgets::registry  INFO",
-                                      "dialsmith_core::widgets::implementations DEBUG", "dialsmith  INFO"}));
+                                      "dialsmith_core::widgets::implementations DEBUG", "dialsmith  INFO",
+                                      "dialsmith::serve  INFO", "dialsmith::serve DEBUG"}));
 }
 
 }  // namespace

@@ -14,9 +14,17 @@ std::mutex& stream_mutex() {
 }
 
 int first_error = 0;
+bool flush_at_once = false;  // guarded by stream_mutex()
 
 void remember_failure() {
   if (first_error == 0) first_error = errno != 0 ? errno : EIO;
+}
+
+// Called with the stream's mutex held, after each write.
+void flush_if_live() {
+  if (!flush_at_once) return;
+  errno = 0;
+  if (std::fflush(stdout) != 0) remember_failure();
 }
 
 }  // namespace
@@ -26,6 +34,7 @@ void write(std::string_view text) {
   std::lock_guard lock(stream_mutex());
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) remember_failure();
+  flush_if_live();
 }
 
 void line(std::string_view text) {
@@ -34,6 +43,13 @@ void line(std::string_view text) {
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) remember_failure();
   errno = 0;
   if (std::fputc('\n', stdout) == EOF) remember_failure();
+  flush_if_live();
+}
+
+void flush_each_write() {
+  std::lock_guard lock(stream_mutex());
+  flush_at_once = true;
+  flush_if_live();
 }
 
 FlushResult finish() {

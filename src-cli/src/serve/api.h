@@ -1,0 +1,49 @@
+// The server's routes: the embedded page and the API the page uses.
+//
+//   GET /, /index.html, /app.js, /style.css   the embedded page; "/?token=T"
+//                                             with the right token sets the cookie
+//   GET /api/config                           the inspect document with "version"
+//   PUT /api/widgets/{id}                     {"value": ..., "version": "..."}
+//   GET /api/events                           Server-Sent Events: "version" events
+//
+// Checks, in order: the Host (403), a body over the limit (413), the token
+// for /api (401), the Origin of a changing request (403), the route (404,
+// 405). Every answer carries the security headers (a strict
+// Content-Security-Policy, nosniff, no referrer, no caching).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "serve/access.h"
+#include "serve/http_types.h"
+#include "serve/state.h"
+
+namespace dialsmith::serve {
+
+inline constexpr std::size_t MAX_BODY_BYTES = 64 * 1024;
+
+inline constexpr std::string_view CONTENT_SECURITY_POLICY =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+class Api {
+ public:
+  // `changed` runs after each write that changed the file (the server wakes
+  // the event streams with it).
+  Api(ServeState& state, Access access, std::function<void()> changed);
+
+  Response handle(const Request& request) const;
+
+  const Access& access() const { return access_; }
+
+ private:
+  Response page(const Request& request, std::string_view path, std::string_view query) const;
+  Response put_widget(const Request& request, std::string_view id) const;
+
+  ServeState& state_;
+  Access access_;
+  std::function<void()> changed_;
+};
+
+}  // namespace dialsmith::serve

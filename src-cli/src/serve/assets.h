@@ -1,0 +1,27 @@
+// The page's files, built into the binary from web/ (see embed_assets.cmake).
+// The server serves these and nothing else: no file of the page is read from
+// disk at run time.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace dialsmith::serve {
+
+struct EmbeddedFile {
+  std::string_view path;   // "/index.html"
+  std::string_view bytes;
+};
+
+// Every embedded file (generated source).
+std::span<const EmbeddedFile> embedded_files();
+
+struct Asset {
+  std::string_view bytes;
+  std::string_view content_type;
+};
+
+// The asset served at a URL path ("/" is "/index.html"); nullptr for any other path.
+const Asset* find_asset(std::string_view path);
+
+}  // namespace dialsmith::serve

@@ -1,0 +1,34 @@
+// Watches a file for changes made by other programs, with inotify.
+//
+// The directory is watched rather than the file, so an editor that saves by
+// writing a new file and renaming it over the old one is followed. For a
+// symlink the directory of the link and that of its target are watched. A
+// burst of events (an editor writing in several steps) is reported once,
+// after 50 ms without events; `changed` runs on the watcher's own thread.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace dialsmith::serve {
+
+class FileWatcher {
+ public:
+  // The error is the system's message.
+  static std::expected<std::unique_ptr<FileWatcher>, std::string> start(std::filesystem::path file,
+                                                                        std::function<void()> changed);
+  FileWatcher(const FileWatcher&) = delete;
+  FileWatcher& operator=(const FileWatcher&) = delete;
+  // Stops the thread; `changed` is not called afterwards.
+  ~FileWatcher();
+
+ private:
+  struct Impl;
+  explicit FileWatcher(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dialsmith::serve
