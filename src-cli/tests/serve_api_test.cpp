@@ -1,0 +1,313 @@
+// The server's API over a real socket: a table of requests against a fresh
+// server on a copy of the example, each checked for its status, its body and
+// the file's bytes afterwards.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialsmith_core/edit/edit.h"
+#include "dialsmith_core/inspect.h"
+#include "serve/events.h"
+#include "serve_fixture.h"
+
+namespace dialsmith::testing {
+namespace {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kBearer = std::string("Bearer ") + TEST_TOKEN;
+const std::string kCookie = std::string("dialsmith_token=") + TEST_TOKEN;
+
+enum class BodyIs {
+  Anything,
+  Document,         // the current document (after the request)
+  Page,             // the embedded index.html
+  ErrorContaining,  // a JSON object whose "error" contains `text`
+  WidgetMessage,    // {"error": the widget's own refusal of the request}
+};
+
+struct Case {
+  std::string name;
+  std::string method;
+  std::string target;
+  Headers headers;  // "$PORT" in a value is the server's port
+  std::string body;  // "$VERSION" is the file's version before the request
+  int status;
+  BodyIs body_is = BodyIs::Anything;
+  std::string text = {};
+  // The literal replaced in the example by the request: {old, new}; none: the file is unchanged.
+  std::pair<std::string, std::string> edit = {};
+};
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string put_body(const std::string& value_json) {
+  return "{\"value\": " + value_json + ", \"version\": \"$VERSION\"}";
+}
+
+// The widget's refusal of a value on the example, as the edit engine gives it.
+std::string refusal_message(const std::string& id, dialsmith_core::widgets::traits::WidgetValue value) {
+  const dialsmith_core::edit::ChangeRequest request{id, std::move(value)};
+  auto plan = dialsmith_core::edit::plan_edits(example_text(), std::span(&request, 1));
+  EXPECT_FALSE(plan.has_value());
+  return plan ? std::string() : plan.error().message;
+}
+
+TEST(ServeApi, RequestTable) {
+  const std::string big(serve::MAX_BODY_BYTES + 1, ' ');
+  const Case cases[] = {
+      // The page and the cookie.
+      {"page without token", "GET", "/", {}, "", 200, BodyIs::Page},
+      {"page with the token sets the cookie", "GET", std::string("/?token=") + TEST_TOKEN, {}, "", 200, BodyIs::Page},
+      {"page with a wrong token", "GET", "/?token=0000", {}, "", 200, BodyIs::Page},
+      {"index.html", "GET", "/index.html", {}, "", 200, BodyIs::Page},
+      {"script", "GET", "/app.js", {}, "", 200},
+      {"style", "GET", "/style.css", {}, "", 200},
+      {"no other file", "GET", "/README.md", {}, "", 404},
+      {"no way out of the assets", "GET", "/../CMakeLists.txt", {}, "", 404},
+      {"encoded way out", "GET", "/%2e%2e/CMakeLists.txt", {}, "", 404},
+      {"page is read-only", "PUT", "/", {}, "", 405},
+
+      // The token.
+      {"config without token", "GET", "/api/config", {}, "", 401, BodyIs::ErrorContaining, "token"},
+      {"config with a wrong bearer", "GET", "/api/config", {{"Authorization", "Bearer 0011"}}, "", 401},
+      {"config with a longer bearer", "GET", "/api/config", {{"Authorization", kBearer + "00"}}, "", 401},
+      {"config with the bearer", "GET", "/api/config", {{"Authorization", kBearer}}, "", 200, BodyIs::Document},
+      {"bearer scheme in lower case", "GET", "/api/config", {{"Authorization", std::string("bearer ") + TEST_TOKEN}},
+       "", 200, BodyIs::Document},
+      {"token as basic credentials", "GET", "/api/config", {{"Authorization", std::string("Basic ") + TEST_TOKEN}},
+       "", 401},
+      {"config with the cookie", "GET", "/api/config", {{"Cookie", "theme=dark; " + kCookie + "; x=1"}}, "", 200,
+       BodyIs::Document},
+      {"config with a wrong cookie", "GET", "/api/config", {{"Cookie", "dialsmith_token=00112233"}}, "", 401},
+      {"token in the query is not enough for the API", "GET", std::string("/api/config?token=") + TEST_TOKEN, {}, "",
+       401},
+      {"write without token", "PUT", "/api/widgets/widget-font-size", {}, put_body("14"), 401},
+      {"events without token", "GET", "/api/events", {}, "", 401},
+
+      // Host (DNS rebinding).
+      {"host localhost", "GET", "/api/config", {{"Host", "localhost:$PORT"}, {"Authorization", kBearer}}, "", 200},
+      {"host [::1]", "GET", "/api/config", {{"Host", "[::1]:$PORT"}, {"Authorization", kBearer}}, "", 200},
+      {"host of another site", "GET", "/api/config", {{"Host", "evil.example:$PORT"}, {"Authorization", kBearer}},
+       "", 403},
+      {"host with another port", "GET", "/api/config", {{"Host", "127.0.0.1:1"}, {"Authorization", kBearer}}, "",
+       403},
+      {"host without port", "GET", "/", {{"Host", "127.0.0.1"}}, "", 403},
+      {"the page too checks the host", "GET", "/", {{"Host", "evil.example:$PORT"}}, "", 403},
+      {"no host", "GET", "/api/config", {{"Host", ""}, {"Authorization", kBearer}}, "", 403},
+
+      // Writes.
+      {"write a slider", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}}, put_body("14"), 200,
+       BodyIs::Document, "", {"config.font_size = 13", "config.font_size = 14"}},
+      {"write with the cookie", "PUT", "/api/widgets/widget-font-size", {{"Cookie", kCookie}}, put_body("20"), 200,
+       BodyIs::Document, "", {"config.font_size = 13", "config.font_size = 20"}},
+      {"a slider snaps to its step", "PUT", "/api/widgets/widget-line-height", {{"Authorization", kBearer}},
+       put_body("1.26"), 200, BodyIs::Document, "", {"config.line_height = 1.15", "config.line_height = 1.25"}},
+      {"write a select", "PUT", "/api/widgets/widget-color-scheme", {{"Authorization", kBearer}},
+       put_body("\"Dracula (Official)\""), 200, BodyIs::Document, "",
+       {"\"Tokyo Night\"", "\"Dracula (Official)\""}},
+      {"write a colour as text", "PUT", "/api/widgets/widget-colors-background", {{"Authorization", kBearer}},
+       put_body("\"#ff8800\""), 200, BodyIs::Document, "", {"\"#1a1b26\"", "\"#ff8800\""}},
+      {"write a theme", "PUT", "/api/widgets/ui-tab-bar-theme", {{"Authorization", kBearer}},
+       put_body("\"dracula\""), 200, BodyIs::Document, "",
+       {"ui.tab_bar_theme = \"tokyonight\"", "ui.tab_bar_theme = \"dracula\""}},
+      {"the value the file holds", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}},
+       put_body("13"), 200, BodyIs::Document},
+      {"same-origin write", "PUT", "/api/widgets/widget-font-size",
+       {{"Authorization", kBearer}, {"Origin", "http://127.0.0.1:$PORT"}}, put_body("14"), 200, BodyIs::Document, "",
+       {"config.font_size = 13", "config.font_size = 14"}},
+
+      // Refused writes leave the file alone.
+      {"cross-origin write", "PUT", "/api/widgets/widget-font-size",
+       {{"Authorization", kBearer}, {"Origin", "http://evil.example"}}, put_body("14"), 403},
+      {"write from an opaque origin", "PUT", "/api/widgets/widget-font-size",
+       {{"Authorization", kBearer}, {"Origin", "null"}}, put_body("14"), 403},
+      {"write from another port", "PUT", "/api/widgets/widget-font-size",
+       {{"Authorization", kBearer}, {"Origin", "http://127.0.0.1:1"}}, put_body("14"), 403},
+      {"out of range", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}}, put_body("99"), 422,
+       BodyIs::WidgetMessage},
+      {"not an option", "PUT", "/api/widgets/widget-color-scheme", {{"Authorization", kBearer}},
+       put_body("\"Nope\""), 422, BodyIs::WidgetMessage},
+      {"stale version", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}},
+       "{\"value\": 14, \"version\": \"0000000000000000\"}", 409, BodyIs::Document},
+      {"unknown widget", "PUT", "/api/widgets/widget-nothing", {{"Authorization", kBearer}}, put_body("1"), 404},
+      {"malformed JSON", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}}, "{\"value\": 14,", 400,
+       BodyIs::ErrorContaining, "JSON"},
+      {"not an object", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}}, "[14]", 400},
+      {"no value", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}},
+       "{\"version\": \"$VERSION\"}", 400, BodyIs::ErrorContaining, "value"},
+      {"no version", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}}, "{\"value\": 14}", 400,
+       BodyIs::ErrorContaining, "version"},
+      {"a value of no kind", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}}, put_body("[14]"),
+       400},
+      {"null value", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}}, put_body("null"), 400},
+      {"body over 64 KB", "PUT", "/api/widgets/widget-font-size", {{"Authorization", kBearer}}, big, 413},
+
+      // Routes and methods.
+      {"config is read-only", "PUT", "/api/config", {{"Authorization", kBearer}}, "{}", 405},
+      {"widgets are written with PUT", "GET", "/api/widgets/widget-font-size", {{"Authorization", kBearer}}, "", 405},
+      {"no POST", "POST", "/api/widgets/widget-font-size", {{"Authorization", kBearer}}, put_body("14"), 405},
+      {"unknown API route", "GET", "/api/nothing", {{"Authorization", kBearer}}, "", 404},
+      {"widget path with more parts", "PUT", "/api/widgets/a/b", {{"Authorization", kBearer}}, put_body("1"), 404},
+  };
+
+  const std::string original = example_text();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerUnderTest server(original);
+    const std::string port = std::to_string(server.port());
+    Headers headers;
+    for (const auto& [name, value] : c.headers) headers.emplace_back(name, replace_all(value, "$PORT", port));
+    const std::string body = replace_all(c.body, "$VERSION", server.version());
+
+    const HttpReply reply = http_request(server.port(), c.method, c.target, headers, body);
+    EXPECT_EQ(reply.status, c.status) << reply.body;
+
+    // Every answer carries the security headers.
+    EXPECT_EQ(reply.header("Content-Security-Policy"), std::string(serve::CONTENT_SECURITY_POLICY));
+    EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(reply.header("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(reply.header("Cache-Control"), "no-store");
+
+    const bool token_in_query = c.target == std::string("/?token=") + TEST_TOKEN;
+    EXPECT_EQ(reply.header("Set-Cookie").has_value(), token_in_query);
+    if (token_in_query) {
+      EXPECT_EQ(reply.header("Set-Cookie"), kCookie + "; HttpOnly; SameSite=Strict; Path=/");
+    }
+    if (c.status == 405) {
+      EXPECT_TRUE(reply.header("Allow").has_value());
+    }
+
+    const nlohmann::json json = nlohmann::json::parse(reply.body, nullptr, false);
+    switch (c.body_is) {
+      case BodyIs::Anything:
+        break;
+      case BodyIs::Document: {
+        EXPECT_EQ(reply.header("Content-Type"), "application/json");
+        const std::string file = server.file_bytes();
+        const std::string version = dialsmith_core::inspect::content_version(file);
+        EXPECT_EQ(reply.body, dialsmith_core::inspect::inspect_document(file, {.file = "wezterm.lua", .version = version}));
+        break;
+      }
+      case BodyIs::Page:
+        EXPECT_EQ(reply.header("Content-Type"), "text/html; charset=utf-8");
+        EXPECT_EQ(reply.body, read_file(std::string(DIALSMITH_EXAMPLES) + "/../web/index.html"));
+        break;
+      case BodyIs::ErrorContaining:
+        ASSERT_TRUE(json.is_object());
+        EXPECT_NE(json.value("error", "").find(c.text), std::string::npos) << json.value("error", "");
+        break;
+      case BodyIs::WidgetMessage: {
+        const nlohmann::json request = nlohmann::json::parse(body);
+        const auto& value = request["value"];
+        const auto expected = value.is_number()
+                                  ? refusal_message(c.target.substr(13), dialsmith_core::widgets::traits::WidgetValue::number(value.get<double>()))
+                                  : refusal_message(c.target.substr(13), dialsmith_core::widgets::traits::WidgetValue::string(value.get<std::string>()));
+        ASSERT_TRUE(json.is_object());
+        EXPECT_EQ(json.value("error", ""), expected);
+        EXPECT_FALSE(expected.empty());
+        break;
+      }
+    }
+
+    std::string expected_file = original;
+    if (!c.edit.first.empty()) {
+      const std::size_t at = expected_file.find(c.edit.first);
+      ASSERT_NE(at, std::string::npos);
+      expected_file.replace(at, c.edit.first.size(), c.edit.second);
+    }
+    EXPECT_EQ(server.file_bytes(), expected_file);
+  }
+}
+
+// The document a write answers with carries the version the next write
+// needs; the server's own write, seen again by the file watch, is no conflict.
+TEST(ServeApi, WritesChainOnTheirVersions) {
+  const std::string original = example_text();
+  ServerUnderTest server(original);
+  std::string version = server.version();
+  for (const int size : {14, 15, 16}) {
+    const HttpReply reply = server.put("widget-font-size", {{"value", size}, {"version", version}});
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(widget_value(reply.body, "widget-font-size"), size);
+    version = document_version(reply.body);
+    EXPECT_EQ(version, dialsmith_core::inspect::content_version(server.file_bytes()));
+    // Time for the watch to see the write: it must not change the version.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  const std::size_t at = original.find("config.font_size = 13");
+  std::string expected = original;
+  expected.replace(at, 21, "config.font_size = 16");
+  EXPECT_EQ(server.file_bytes(), expected);
+  // The old version is stale now, and a 409 answers with the file as it is.
+  const HttpReply stale = server.put("widget-font-size", {{"value", 20}, {"version", dialsmith_core::inspect::content_version(original)}});
+  EXPECT_EQ(stale.status, 409);
+  EXPECT_EQ(document_version(stale.body), version);
+  EXPECT_EQ(server.file_bytes(), expected);
+}
+
+// Writing through a symlink replaces the target and keeps the link.
+TEST(ServeApi, WriteThroughSymlink) {
+  const std::string original = example_text();
+  ServerUnderTest server(original, ServerUnderTest::Layout::Symlink);
+  const HttpReply reply = server.put("widget-font-size", {{"value", 18}, {"version", server.version()}});
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  EXPECT_TRUE(fs::is_symlink(server.file()));
+  std::string expected = original;
+  expected.replace(expected.find("config.font_size = 13"), 21, "config.font_size = 18");
+  EXPECT_EQ(read_file(server.dir() / "real" / "wezterm.lua"), expected);
+}
+
+// A file another program changes is announced on the event stream; a file
+// that stops scanning shows its error, and recovers when fixed.
+TEST(ServeApi, OutsideChangesReachTheEventStream) {
+  struct Step {
+    std::string name;
+    std::string text;        // the new content, written by rename
+    bool via_rename = true;  // false: rewritten in place
+    bool has_error;          // the document's "error" is set
+  };
+  const std::string original = example_text();
+  std::string bigger = original;
+  bigger.replace(bigger.find("config.font_size = 13"), 21, "config.font_size = 22");
+  std::string broken = original;
+  broken.replace(broken.find("-- <<TUNER-END>>"), 16, "");
+  const Step steps[] = {
+      {"saved by rename", bigger, true, false},
+      {"markers gone", broken, false, true},
+      {"fixed again", original, true, false},
+  };
+
+  ServerUnderTest server(original);
+  EventStream events(server.port(), TEST_TOKEN);
+  ASSERT_TRUE(events.wait_for(serve::version_event(server.version()), std::chrono::seconds(5)))
+      << events.received();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.via_rename) {
+      replace_file(server.file(), step.text);
+    } else {
+      write_file(server.file(), step.text);
+    }
+    const std::string version = dialsmith_core::inspect::content_version(step.text);
+    EXPECT_TRUE(events.wait_for(serve::version_event(version), std::chrono::seconds(5))) << events.received();
+    const HttpReply reply = server.get("/api/config");
+    ASSERT_EQ(reply.status, 200);
+    const nlohmann::json document = nlohmann::json::parse(reply.body);
+    EXPECT_EQ(document["version"], version);
+    EXPECT_EQ(!document.value("error", nlohmann::json()).is_null(), step.has_error) << reply.body;
+  }
+  EXPECT_EQ(widget_value(server.document(), "widget-font-size"), 13);
+}
+
+}  // namespace
+}  // namespace dialsmith::testing
