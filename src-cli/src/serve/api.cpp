@@ -180,7 +180,7 @@ Response Api::put_widget(const Request& request, std::string_view id) const {
   using Kind = WriteOutcome::Kind;
   switch (outcome.kind) {
     case Kind::Written:
-      serve_log()->info("{}: {} \u2192 {}", outcome.change->key, outcome.change->old_literal,
+      serve_log()->info("{}: {} \u2192 {}", outcome.key, outcome.change->old_literal,
                         outcome.change->new_literal);
       if (changed_) changed_();
       return respond(200, JSON_TYPE, std::move(outcome.document));
@@ -192,12 +192,11 @@ Response Api::put_widget(const Request& request, std::string_view id) const {
       return error(404, "no widget \"" + std::string(id) + "\" in the file");
     case Kind::Refused: {
       const auto& refusal = *outcome.error;
-      serve_log()->warn("{}: {} refused: {}", refusal.key.empty() ? std::string(id) : refusal.key,
-                        value_member->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), refusal.message);
+      serve_log()->warn("{}: {} refused: {}", outcome.key, value_member->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), refusal.message);
       return respond(422, JSON_TYPE, error_json(refusal.message, outcome.version));
     }
     case Kind::Failed:
-      serve_log()->error("{}: writing failed: {}", id, outcome.error->message);
+      serve_log()->error("{}: writing failed: {}", outcome.key, outcome.error->message);
       return respond(500, JSON_TYPE, error_json(outcome.error->message, outcome.version));
   }
   return error(500, "unexpected outcome");

@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include <nlohmann/json.hpp>
+
 #include "dialsmith_core/edit/config_file.h"
 #include "dialsmith_core/inspect.h"
 #include "dialsmith_core/json/writer.h"
@@ -31,6 +33,17 @@ std::string unreadable_document(const std::string& shown_name, const std::string
   out.end_array();
   out.end_object();
   return out.take();
+}
+
+// The key of the widget `id` (or of the entry with key `id`) in a document.
+std::string key_in_document(const std::string& document, const std::string& id) {
+  const nlohmann::json parsed = nlohmann::json::parse(document, nullptr, false);
+  if (parsed.is_object() && parsed.contains("widgets")) {
+    for (const auto& widget : parsed["widgets"]) {
+      if (widget.value("id", "") == id) return widget.value("key", id);
+    }
+  }
+  return id;
 }
 
 }  // namespace
@@ -102,6 +115,7 @@ WriteOutcome ServeState::write(const std::string& id, dialsmith_core::widgets::t
         break;
     }
     WriteOutcome outcome = outcome_locked(kind);
+    outcome.key = key_in_document(document_, id);
     outcome.error = std::move(plan.error());
     return outcome;
   }
@@ -109,6 +123,7 @@ WriteOutcome ServeState::write(const std::string& id, dialsmith_core::widgets::t
   edit::PlannedChange change = plan->changes.front();
   if (change.unchanged) {
     WriteOutcome outcome = outcome_locked(Kind::Unchanged);
+    outcome.key = change.key;
     outcome.change = std::move(change);
     return outcome;
   }
@@ -122,11 +137,13 @@ WriteOutcome ServeState::write(const std::string& id, dialsmith_core::widgets::t
       return outcome_locked(Kind::Stale);
     }
     WriteOutcome outcome = outcome_locked(error.kind == edit::EditError::Kind::Io ? Kind::Failed : Kind::Refused);
+    outcome.key = change.key;
     outcome.error = error;
     return outcome;
   }
   reload_locked();
   WriteOutcome outcome = outcome_locked(Kind::Written);
+  outcome.key = change.key;
   outcome.change = std::move(change);
   return outcome;
 }

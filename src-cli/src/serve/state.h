@@ -32,6 +32,7 @@ struct WriteOutcome {
   Kind kind = Kind::Failed;
   std::string document;  // the document after the request
   std::string version;   // the version after the request
+  std::string key;       // the entry's key ("config.font_size"), or the id asked for when no widget has it
   std::optional<dialsmith_core::edit::PlannedChange> change;  // Written and Unchanged
   std::optional<dialsmith_core::edit::EditError> error;       // Refused, Unknown and Failed
 };
