@@ -309,5 +309,35 @@ TEST(ServeApi, OutsideChangesReachTheEventStream) {
   EXPECT_EQ(widget_value(server.document(), "widget-font-size"), 13);
 }
 
+// Through a symlink, the target's directory is watched too: a change saved
+// to the target by rename is seen.
+TEST(ServeApi, OutsideChangeOfASymlinkTarget) {
+  const std::string original = example_text();
+  ServerUnderTest server(original, ServerUnderTest::Layout::Symlink);
+  EventStream events(server.port(), TEST_TOKEN);
+  ASSERT_TRUE(events.wait_for(serve::version_event(server.version()), std::chrono::seconds(5)));
+  std::string changed = original;
+  changed.replace(changed.find("config.font_size = 13"), 21, "config.font_size = 9");
+  replace_file(server.dir() / "real" / "wezterm.lua", changed);
+  EXPECT_TRUE(events.wait_for(serve::version_event(dialsmith_core::inspect::content_version(changed)),
+                              std::chrono::seconds(5)))
+      << events.received();
+  EXPECT_EQ(widget_value(server.document(), "widget-font-size"), 9);
+}
+
+// Stopping the server ends the open event streams instead of waiting for them.
+TEST(ServeApi, StopEndsEventStreams) {
+  ServerUnderTest server(example_text());
+  EventStream first(server.port(), TEST_TOKEN);
+  EventStream second(server.port(), TEST_TOKEN);
+  ASSERT_TRUE(first.wait_for("event: version", std::chrono::seconds(5)));
+  ASSERT_TRUE(second.wait_for("event: version", std::chrono::seconds(5)));
+  // Ordinary requests are answered while the streams are open.
+  EXPECT_EQ(server.get("/api/config").status, 200);
+  server.stop();
+  EXPECT_TRUE(first.wait_for_end(std::chrono::seconds(10)));
+  EXPECT_TRUE(second.wait_for_end(std::chrono::seconds(10)));
+}
+
 }  // namespace
 }  // namespace dialsmith::testing

@@ -161,6 +161,21 @@ class EventStream {
     seen_ = received_.find(text, seen_) + text.size();
     return true;
   }
+  // Reads until the server closes the stream (true) or `limit` has passed (false).
+  bool wait_for_end(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (fd_ >= 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (got <= 0) return true;
+      received_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return false;
+  }
   const std::string& received() const { return received_; }
 
  private:

@@ -105,6 +105,12 @@ class ServerUnderTest {
     if (server_) server_->stop();
   }
 
+  // Stops the server as SIGTERM does.
+  void stop() {
+    watcher_.reset();
+    if (server_) server_->stop();
+  }
+
   std::uint16_t port() const { return server_ ? server_->address().port : 0; }
   const fs::path& file() const { return file_; }
   const fs::path& dir() const { return dir_.path(); }
