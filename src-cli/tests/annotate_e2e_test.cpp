@@ -229,6 +229,35 @@ TEST_F(AnnotateE2E, Messages) {
   EXPECT_EQ(read_file(nothing), "return {\n  enable_tab_bar = false,\n}\n");
 }
 
+// What annotate adds is what set (and the tuner page) edits: font size,
+// opacity, cursor style, colour scheme and colours change in place, an
+// integer setting stays whole.
+TEST_F(AnnotateE2E, AnnotatedSettingsCanBeTuned) {
+  const fs::path file = copy_fixture("annotate/table.lua");
+  ASSERT_EQ(run_dialsmith({"annotate", "--write", file.string()}).status, 0);
+  const RunResult set = run_dialsmith({"set", file.string(), "font_size=14", "initial_cols=81.4",
+                                       "color_scheme=Tokyo Night", "left=7", "cursor_bg=#123456"});
+  EXPECT_EQ(set.status, 0) << set.out << set.err;
+  const std::string after = read_file(file);
+  for (const char* line : {"\tfont_size = 14, -- points\r\n", "\tinitial_cols = 81,\r\n",
+                           "\tcolor_scheme = 'Tokyo Night',\r\n", "\t\tleft = 7,\r\n",
+                           "\t\tcursor_bg = '#123456',\r\n"}) {
+    EXPECT_NE(after.find(line), std::string::npos) << line;
+  }
+
+  const fs::path builder = copy_fixture("annotate/builder.lua");
+  ASSERT_EQ(run_dialsmith({"annotate", "--write", builder.string()}).status, 0);
+  const RunResult set_builder =
+      run_dialsmith({"set", builder.string(), "config.window_background_opacity=0.8",
+                     "config.default_cursor_style=SteadyBar", "foreground=#ffffff"});
+  EXPECT_EQ(set_builder.status, 0) << set_builder.out << set_builder.err;
+  const std::string tuned = read_file(builder);
+  for (const char* line : {"config.window_background_opacity = 0.8\n", "config.default_cursor_style = \"SteadyBar\"\n",
+                           "  foreground = \"#ffffff\",\n"}) {
+    EXPECT_NE(tuned.find(line), std::string::npos) << line;
+  }
+}
+
 // A symlinked config is written at its target; the link stays a link.
 TEST_F(AnnotateE2E, WritesThroughASymlink) {
   const fs::path target = copy_fixture("annotate/builder.lua");
