@@ -121,12 +121,12 @@ Scan find_assignments(const std::vector<SourceLine>& lines) {
   Scan scan;
   detail::LuaTracker tracker;
   for (const SourceLine& line : lines) {
-    const bool in_long = tracker.in_long();
+    const bool in_text = tracker.in_text();
     std::optional<std::string> table;  // the settings path of the innermost open table
-    const bool top_level = !in_long && tracker.open().empty();
-    if (!in_long && !top_level && tracker.open().back().bracket == '{') table = tracker.open().back().settings_path;
+    const bool top_level = !in_text && tracker.open().empty();
+    if (!in_text && !top_level && tracker.open().back().bracket == '{') table = tracker.open().back().settings_path;
     const detail::LuaTracker::LineEnd end = tracker.feed(line.content);
-    if (in_long || (!top_level && !table)) continue;
+    if (in_text || (!top_level && !table)) continue;
 
     const std::string_view t = text::trim(line.content);
     const bool opens_table = end.opened == 1 && tracker.open().back().bracket == '{';

@@ -42,10 +42,34 @@ std::vector<SourceLine> split_lines(std::string_view text) {
   return lines;
 }
 
+std::size_t LuaTracker::skip_quoted(std::string_view s, std::size_t i, char quote) {
+  quote_ = 0;
+  while (i < s.size() && s[i] != quote) {
+    if (s[i] != '\\') {
+      ++i;
+      continue;
+    }
+    if (i + 1 == s.size()) {
+      quote_ = quote;  // a backslash before the line end: the string goes on
+      return s.size();
+    }
+    if (s[i + 1] == 'z') {
+      // "\z" skips the blanks that follow, line ends included.
+      i += 2;
+      while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+      if (i == s.size()) quote_ = quote;
+      continue;
+    }
+    i += 2;
+  }
+  return i + 1;
+}
+
 LuaTracker::LineEnd LuaTracker::feed(std::string_view s) {
   const std::size_t depth_before = open_.size();
   std::size_t lowest = depth_before;  // the depth the line closed down to
   std::size_t i = 0;
+  if (quote_ != 0) i = skip_quoted(s, 0, quote_);
   while (i < s.size()) {
     if (long_level_ >= 0) {
       const std::size_t close = s.find(closing_bracket(long_level_), i);
@@ -61,9 +85,7 @@ LuaTracker::LineEnd LuaTracker::feed(std::string_view s) {
       long_level_ = level;
       i += 2 + static_cast<std::size_t>(level) + 2;
     } else if (c == '"' || c == '\'') {
-      ++i;
-      while (i < s.size() && s[i] != c) i += s[i] == '\\' ? 2 : 1;
-      ++i;
+      i = skip_quoted(s, i + 1, c);
     } else if (const int level = long_bracket_level(s, i); level >= 0) {
       long_level_ = level;
       i += static_cast<std::size_t>(level) + 2;
@@ -80,7 +102,7 @@ LuaTracker::LineEnd LuaTracker::feed(std::string_view s) {
   }
   LineEnd end;
   end.opened = open_.size() > lowest ? open_.size() - lowest : 0;
-  end.continues = end.opened > 0 || long_level_ >= 0;
+  end.continues = end.opened > 0 || in_text();
   return end;
 }
 

@@ -2,7 +2,7 @@
 // annotate engine. Private to the core library.
 //
 // The tracking is deliberately simple: it skips strings, long strings and
-// comments (long ones across lines), and counts the brackets (), [] and {}.
+// comments (long ones and continued strings across lines), and counts the brackets (), [] and {}.
 // It knows nothing of `if`, `function` or `end`; code inside a block reads as
 // if it stood outside it, which is what a setting assigned there needs.
 #pragma once
@@ -36,8 +36,9 @@ struct OpenBracket {
 
 class LuaTracker {
  public:
-  // Whether the line about to be fed starts inside a long string or comment.
-  bool in_long() const { return long_level_ >= 0; }
+  // Whether the line about to be fed starts inside a long string or comment,
+  // or inside a quoted string continued with a backslash (or "\z").
+  bool in_text() const { return long_level_ >= 0 || quote_ != 0; }
   const std::vector<OpenBracket>& open() const { return open_; }
 
   struct LineEnd {
@@ -55,6 +56,12 @@ class LuaTracker {
  private:
   std::vector<OpenBracket> open_;
   int long_level_ = -1;  // level of the open long bracket, -1 when none
+  char quote_ = 0;       // the quote of a string continued on the next line, 0 when none
+
+  // Skips a quoted string from `i` (after its opening quote) and returns the
+  // position after its closing quote; at the end of the line the string is
+  // left open (quote_) when its last escape continues it on the next line.
+  std::size_t skip_quoted(std::string_view s, std::size_t i, char quote);
 };
 
 }  // namespace dialsmith_core::annotate::detail

@@ -272,7 +272,7 @@ std::vector<Case> cases() {
            "}\n",
        {"5 right wrong_type", "8 font_size shared_key"}},
 
-      {"values over several lines, comments and long strings",
+      {"values over several lines, comments, long strings and continued strings",
        "local config = wezterm.config_builder()\n"
        "config.font_size = math.max(\n"
        "  12, 13)\n"
@@ -284,6 +284,9 @@ std::vector<Case> cases() {
        "config.color_scheme = wezterm.gui.get_appearance():find('Dark') and 'nord' or 'rose-pine'\n"
        "config.max_fps = 120 --[[ frames\n"
        "  per second ]]\n"
+       "local t = 'one\\\n"
+       "config.initial_cols = 80\\\n"
+       "two'\n"
        "config.initial_rows = 30 -- rows\n"
        "return config\n",
        std::string("local config = wezterm.config_builder()\n")+
@@ -296,7 +299,10 @@ std::vector<Case> cases() {
        "]==]\n"
        "config.color_scheme = wezterm.gui.get_appearance():find('Dark') and 'nord' or 'rose-pine'\n"
            "config.max_fps = 120 --[[ frames\n"
-           "  per second ]]\n" +
+           "  per second ]]\n"
+           "local t = 'one\\\n"
+           "config.initial_cols = 80\\\n"
+           "two'\n" +
            kStart +
            "\n"
            "-- @ui:slider(min=10, max=100, step=1, tooltip=\"Rows of a new window\") type=int\n"
