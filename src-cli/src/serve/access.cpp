@@ -48,8 +48,13 @@ bool is_address_literal(std::string_view host) {
 Access::Access(std::string token, ServerAddress address) : token_(std::move(token)), address_(std::move(address)) {}
 
 std::string url_host(std::string_view address) {
-  if (address.find(':') != std::string_view::npos) return "[" + std::string(address) + "]";
-  return std::string(address);
+  // Built by appending: GCC 12 in Release warns (-Wrestrict) on "[" + text.
+  std::string host;
+  const bool v6 = address.find(':') != std::string_view::npos;
+  if (v6) host += '[';
+  host += address;
+  if (v6) host += ']';
+  return host;
 }
 
 std::string Access::page_url() const {
