@@ -13,6 +13,7 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "serve_client.h"
@@ -25,13 +26,14 @@ namespace {
 // A running `dialsmith serve`, its standard output read as it comes.
 class ServeProcess {
  public:
-  explicit ServeProcess(std::vector<std::string> args) {
+  explicit ServeProcess(std::vector<std::string> args, std::vector<std::string> env = {"NO_COLOR=1"}) {
     args.insert(args.begin(), DIALSMITH_EXE);
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    std::string no_color = "NO_COLOR=1";
-    char* envp[] = {no_color.data(), nullptr};
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     int out[2];
     int err[2];
     EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -41,7 +43,7 @@ class ServeProcess {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    EXPECT_EQ(::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp), 0);
+    EXPECT_EQ(::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
@@ -136,6 +138,41 @@ TEST(ServeProcess, ServesLogsAndStopsOnSigterm) {
   EXPECT_EQ(serve.finish(), 0) << serve.err();
   EXPECT_EQ(serve.err(), "");
   EXPECT_NE(read_file(file).find("config.font_size = 14"), std::string::npos);
+}
+
+// --open hands the address, as one argument and without a shell, to the
+// xdg-open found on PATH; a missing opener is a warning, not an error.
+TEST(ServeProcess, OpenHandsTheAddressToTheOpener) {
+  TempDir dir;
+  const fs::path file = dir.path() / "wezterm.lua";
+  write_file(file, example_text());
+  fs::create_directory(dir.path() / "bin");
+  fs::create_directory(dir.path() / "empty");
+  const fs::path opened = dir.path() / "opened";
+  write_file(dir.path() / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + opened.string() + ".part'\nmv '" +
+                                                  opened.string() + ".part' '" + opened.string() + "'\n");
+  fs::permissions(dir.path() / "bin" / "xdg-open", fs::perms::owner_all);
+
+  {
+    ServeProcess serve({"serve", file.string(), "--port", "0", "--open"},
+                       {"NO_COLOR=1", "PATH=" + (dir.path() / "bin").string() + ":/usr/bin:/bin"});
+    const std::string url = serve.wait_for(kAddress, std::chrono::seconds(30));
+    ASSERT_FALSE(url.empty()) << serve.out();
+    for (int i = 0; i < 200 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read_file(opened), url + "|");
+    serve.signal(SIGTERM);
+    EXPECT_EQ(serve.finish(), 0);
+  }
+  {
+    ServeProcess serve({"serve", file.string(), "--port", "0", "--open"},
+                       {"NO_COLOR=1", "PATH=" + (dir.path() / "empty").string()});
+    EXPECT_FALSE(serve.wait_for(std::regex(R"( WARN dialsmith::serve: could not open a browser \(xdg-open: No such file or directory \(os error 2\)\); open the address yourself\n)"),
+                                std::chrono::seconds(30))
+                     .empty())
+        << serve.out();
+    serve.signal(SIGTERM);
+    EXPECT_EQ(serve.finish(), 0);
+  }
 }
 
 TEST(ServeProcess, StartErrors) {
