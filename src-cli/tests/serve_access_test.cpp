@@ -118,6 +118,9 @@ TEST(ServeAccess, RandomTokensAre128BitsOfHex) {
 TEST(ServeAccess, PageAddress) {
   EXPECT_EQ(Access("ab", {"127.0.0.1", 5173, true, false}).page_url(), "http://127.0.0.1:5173/?token=ab");
   EXPECT_EQ(Access("ab", {"::1", 8080, true, false}).page_url(), "http://[::1]:8080/?token=ab");
+  EXPECT_EQ(Access("ab", {"0.0.0.0", 8080, false, true}).page_url(), "http://127.0.0.1:8080/?token=ab");
+  EXPECT_EQ(Access("ab", {"::", 8080, false, true}).page_url(), "http://[::1]:8080/?token=ab");
+  EXPECT_EQ(Access("ab", {"192.168.1.20", 8080, false, false}).page_url(), "http://192.168.1.20:8080/?token=ab");
   EXPECT_EQ(Access("ab", {"::1", 8080, true, false}).token_cookie(),
             "dialsmith_token=ab; HttpOnly; SameSite=Strict; Path=/");
 }

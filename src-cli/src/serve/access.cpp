@@ -58,7 +58,11 @@ std::string url_host(std::string_view address) {
 }
 
 std::string Access::page_url() const {
-  return "http://" + url_host(address_.host) + ":" + std::to_string(address_.port) + "/?token=" + token_;
+  // A server on every address is opened from this machine through loopback;
+  // browsers refuse 0.0.0.0 as a destination.
+  std::string host = address_.host;
+  if (address_.unspecified) host = host.find(':') != std::string::npos ? "::1" : "127.0.0.1";
+  return "http://" + url_host(host) + ":" + std::to_string(address_.port) + "/?token=" + token_;
 }
 
 std::string Access::token_cookie() const {

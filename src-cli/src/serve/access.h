@@ -38,7 +38,8 @@ class Access {
   const std::string& token() const { return token_; }
   const ServerAddress& address() const { return address_; }
 
-  // The address to open: "http://127.0.0.1:5173/?token=<token>".
+  // The address to open: "http://127.0.0.1:5173/?token=<token>"; the
+  // loopback address for a server on every address.
   std::string page_url() const;
   // The value of the Set-Cookie header that hands the token to the page.
   std::string token_cookie() const;
