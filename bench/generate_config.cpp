@@ -24,7 +24,7 @@ std::string generate_config(std::size_t entries) {
       case 2:
         out += "-- @ui:color_picker(format=\"hex\", alpha=false)\n";
         out += "config.colors_" + n + " = config.colors_" + n + " or {}\n";
-        out += "config.colors_" + n + ".background = \"#1e1e2e\", -- background\n";
+        out += "config.colors_" + n + ".background = \"#1e1e2e\" -- background\n";
         break;
       default:
         out += "-- @ui:theme_selector(allow_custom=true, presets={dark: \"Dracula\", light: \"Solarized\"})\n";

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Times whole runs of `dialsmith parse --format json` on a generated
-# configuration of 100,000 annotated entries (~11 MB) against two programs
-# that merely read the file (grep counting decorators, wc counting lines),
-# and prints how many times slower the parse is than each.
+# Speed and memory of whole dialsmith runs, next to `luac5.4 -p`, which reads
+# and compiles every token of the same file.
 #
-# Then times the everyday commands on examples/wezterm.lua, where start-up
-# dominates: `parse` (table), `validate --all`, `widgets` and `--version`,
-# next to /bin/true and `luac5.4 -p` on the same file, with their ratios.
+#   1. A generated configuration of 100,000 annotated entries (~12 MB, valid
+#      Lua: luac5.4 -p compiles it): `parse --format json` and `validate`
+#      timed against `luac5.4 -p` in one hyperfine run, as ratios.
+#   2. Peak memory (/usr/bin/time %M) of every command on that file, and of
+#      the commands on one 10 MB decorator line, as multiples of the file size.
+#   3. Start-up latency on examples/wezterm.lua: `parse` and `validate --all`
+#      against `luac5.4 -p` on the same file, `--version` and `widgets`
+#      against /bin/true, and `set` (on a copy) and `inspect` next to parse.
+#
+# Each goal is printed with "ok" or "MISSED"; the script fails only when a
+# command fails or a tool is missing, since timings depend on the machine.
 #
 # Last, `set` writing one value into a copy of the example (the copy is
 # restored before every run, so each run really writes), next to `parse` and
@@ -15,8 +21,8 @@
 #
 #   scripts/bench-latency.sh <path-to-dialsmith>
 #
-# The file is the one bench/generate_config.cpp makes (dialsmith_bench
-# --write-config=PATH writes that one for comparison).
+# The big file is the one bench/generate_config.cpp makes (`dialsmith_bench
+# --write-config=PATH` writes that one for comparison); keep the two in step.
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -28,11 +34,17 @@ if [[ ! -x $dialsmith ]]; then
   echo "bench-latency: $dialsmith is not an executable" >&2
   exit 1
 fi
-command -v hyperfine >/dev/null || { echo "bench-latency: hyperfine is missing (scripts/install-deps.sh)" >&2; exit 1; }
+for tool in hyperfine luac5.4; do
+  command -v "$tool" >/dev/null || { echo "bench-latency: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+[[ -x /usr/bin/time ]] || { echo "bench-latency: /usr/bin/time is missing (scripts/install-deps.sh)" >&2; exit 1; }
 
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-file="$work/bench.lua"
+big="$work/bench.lua"
+line="$work/line.lua"
+example="$root/examples/wezterm.lua"
 
 awk -v entries=100000 'BEGIN {
   printf "local wezterm = require '\''wezterm'\''\nlocal config = wezterm.config_builder()\n-- <<TUNER-START>>\n"
@@ -43,76 +55,152 @@ awk -v entries=100000 'BEGIN {
     } else if (k == 1) {
       printf "-- @ui:select(options=[block, bar, underline], label=\"Cursor style %d\")\nconfig.cursor_style_%d = \"block\"\n", i, i
     } else if (k == 2) {
-      printf "-- @ui:color_picker(format=\"hex\", alpha=false)\nconfig.colors_%d = config.colors_%d or {}\nconfig.colors_%d.background = \"#1e1e2e\", -- background\n", i, i, i
+      printf "-- @ui:color_picker(format=\"hex\", alpha=false)\nconfig.colors_%d = config.colors_%d or {}\nconfig.colors_%d.background = \"#1e1e2e\" -- background\n", i, i, i
     } else {
       printf "-- @ui:theme_selector(allow_custom=true, presets={dark: \"Dracula\", light: \"Solarized\"})\nconfig.color_scheme_%d = \"Dracula\"\n", i
     }
     printf "\n"
   }
   printf "-- <<TUNER-END>>\nreturn config\n"
-}' > "$file"
+}' > "$big"
 
-echo "bench-latency: $(wc -c < "$file") bytes, $(grep -c -F -- '-- @ui:' "$file") decorators"
-if ! "$dialsmith" parse --format json "$file" > "$work/out.json"; then
+# One decorator line of 10 MB: a select with a million short options, the
+# shape that costs the most memory per byte (every option is a value).
+awk -v bytes=10000000 'BEGIN {
+  printf "local config = {}\n-- <<TUNER-START>>\n-- @ui:select(options=["
+  n = 0
+  for (i = 0; n < bytes; i++) { s = sprintf("o%d, ", i); printf "%s", s; n += length(s) }
+  printf "last], type=string)\nconfig.choice = \"o1\"\n-- <<TUNER-END>>\nreturn config\n"
+}' > "$line"
+
+if ! luac5.4 -p "$big" "$line"; then
+  echo "bench-latency: the generated files are not valid Lua" >&2
+  exit 1
+fi
+big_bytes=$(wc -c < "$big")
+line_bytes=$(wc -c < "$line")
+echo "bench-latency: $big_bytes bytes, $(grep -c -F -- '-- @ui:' "$big") decorators; one decorator line of $line_bytes bytes"
+if ! "$dialsmith" parse --format json "$big" > /dev/null; then
   echo "bench-latency: dialsmith parse failed on the generated file" >&2
   exit 1
 fi
 
-q_dialsmith=$(printf '%q' "$dialsmith")
-q_file=$(printf '%q' "$file")
-hyperfine -N --warmup 2 --min-runs 10 --export-csv "$work/times.csv" \
-  -n parse "$q_dialsmith parse --format json $q_file" \
-  -n grep "grep -c -F -- '-- @ui:' $q_file" \
-  -n wc "wc -l $q_file"
+q() { printf '%q' "$1"; }
+q_dialsmith=$(q "$dialsmith")
+q_big=$(q "$big")
 
+# --- 1. The big file: dialsmith against luac5.4 -p in one run ---------------
+echo
+echo "== ${big_bytes}-byte configuration: median time against luac5.4 -p"
+hyperfine -N --warmup 2 --min-runs 15 --export-csv "$work/big.csv" --style none \
+  -n luac "luac5.4 -p $q_big" \
+  -n json "$q_dialsmith parse --format json $q_big" \
+  -n validate "$q_dialsmith validate $q_big" > /dev/null
 # Columns: command,mean,stddev,median,user,system,min,max (seconds).
-awk -F, 'NR > 1 { mean[$1] = $2 }
+awk -F, 'NR > 1 { median[$1] = $4 }
   END {
-    printf "parse: %.1f ms mean\n", mean["parse"] * 1000
-    printf "parse / grep -c: %.1fx\n", mean["parse"] / mean["grep"]
-    printf "parse / wc -l:   %.1fx\n", mean["parse"] / mean["wc"]
-  }' "$work/times.csv"
+    printf "%-28s %10s %8s %6s %s\n", "command", "median ms", "/ luac", "goal", ""
+    printf "%-28s %10.1f %8s\n", "luac5.4 -p", median["luac"] * 1000, "1"
+    split("json validate", names, " ")
+    goal["json"] = 0.5; goal["validate"] = 0.25
+    label["json"] = "parse --format json"; label["validate"] = "validate"
+    for (i = 1; i <= 2; i++) {
+      n = names[i]; r = median[n] / median["luac"]
+      printf "%-28s %10.1f %7.2fx %5.2fx %s\n", label[n], median[n] * 1000, r, goal[n], r <= goal[n] ? "ok" : "MISSED"
+    }
+  }' "$work/big.csv"
 
-if [[ -x /usr/bin/time ]]; then
-  /usr/bin/time -f 'parse peak RSS: %M KiB' "$dialsmith" parse --format json "$file" > /dev/null
+# --- 2. Peak memory ----------------------------------------------------------
+# peak FILE BYTES LIMIT_FACTOR LIMIT_EXTRA_KB LABEL ARGS...: one run, its peak
+# resident set against FACTOR x the file size + EXTRA. A command may end with
+# an error (the table stops at the first widget it cannot build); its status
+# is shown, and the peak still counts.
+peak() {
+  local file=$1 bytes=$2 factor=$3 extra_kb=$4 label=$5
+  shift 5
+  local status=0
+  /usr/bin/time -f %M -o "$work/peak" "$dialsmith" "$@" "$file" > /dev/null 2> "$work/stderr" || status=$?
+  local kb
+  kb=$(tail -n 1 "$work/peak")
+  awk -v label="$label" -v kb="$kb" -v bytes="$bytes" -v factor="$factor" -v extra="$extra_kb" -v status="$status" 'BEGIN {
+    ratio = kb * 1024 / bytes
+    limit_kb = factor * bytes / 1024 + extra
+    goal = extra > 0 ? sprintf("%gx+%dMB", factor, extra / 1024) : sprintf("%gx", factor)
+    printf "%-28s %9.1f %7.2fx %10s %-6s %s\n", label, kb / 1024, ratio, goal, kb <= limit_kb ? "ok" : "MISSED", status == 0 ? "" : "(status " status ")"
+  }'
+}
+mem_header() { printf "%-28s %9s %8s %10s\n" "command" "peak MB" "/ file" "goal"; }
+
+echo
+echo "== peak memory on the ${big_bytes}-byte configuration"
+mem_header
+peak "$big" "$big_bytes" 1.5 10240 "parse --format json" parse --format json
+peak "$big" "$big_bytes" 1.5 10240 "validate" validate
+peak "$big" "$big_bytes" 4 0 "parse (table)" parse
+peak "$big" "$big_bytes" 4 0 "parse --layout" parse --layout
+peak "$big" "$big_bytes" 4 0 "parse --format yaml" parse --format yaml
+peak "$big" "$big_bytes" 4 0 "validate --all" validate --all
+peak "$big" "$big_bytes" 4 0 "debug --ast --widgets" debug --ast --widgets
+if "$dialsmith" inspect "$example" > /dev/null 2>&1; then
+  peak "$big" "$big_bytes" 4 0 "inspect" inspect
+fi
+cp "$big" "$work/copy.lua"
+if "$dialsmith" set "$work/copy.lua" config.font_size_0=15 > /dev/null 2>&1; then
+  peak "$work/copy.lua" "$big_bytes" 4 0 "set (a copy)" set config.font_size_0=16
 fi
 
-# Start-up latency: a small file, so what is measured is mostly the process
-# itself (runtime, command line, logging, registration of the widget kinds).
-example="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/examples/wezterm.lua"
-q_example=$(printf '%q' "$example")
+echo
+echo "== peak memory on one ${line_bytes}-byte decorator line"
+mem_header
+peak "$line" "$line_bytes" 20 0 "parse --format json" parse --format json
+peak "$line" "$line_bytes" 20 0 "parse (table)" parse
+peak "$line" "$line_bytes" 20 0 "validate --all" validate --all
+peak "$line" "$line_bytes" 20 0 "debug --ast --widgets" debug --ast --widgets
+
+# --- 3. Start-up latency -------------------------------------------------------
+# A small file: what is measured is mostly the process itself (loading,
+# command line, logging, registration of the widget kinds).
+q_example=$(q "$example")
+cp "$example" "$work/example.lua"
+q_copy=$(q "$work/example.lua")
+extra=()
 for args in "parse $q_example" "validate --all $q_example" "widgets" "--version"; do
   if ! eval "$q_dialsmith $args" > /dev/null; then
     echo "bench-latency: dialsmith $args failed" >&2
     exit 1
   fi
 done
-baselines=(-n true /bin/true)
-if command -v luac5.4 >/dev/null; then
-  baselines+=(-n luac "luac5.4 -p $q_example")
-else
-  echo "bench-latency: luac5.4 is missing (scripts/install-deps.sh); comparing with /bin/true only" >&2
+if "$dialsmith" set "$work/example.lua" config.font_size=13 > /dev/null 2>&1; then
+  extra+=(-n set "$q_dialsmith set $q_copy config.font_size=13")
 fi
-hyperfine -N --warmup 10 --min-runs 200 --export-csv "$work/startup.csv" \
-  "${baselines[@]}" \
+if "$dialsmith" inspect "$example" > /dev/null 2>&1; then
+  extra+=(-n inspect "$q_dialsmith inspect $q_example")
+fi
+echo
+echo "== start-up on examples/wezterm.lua (median; millisecond runs are easily disturbed by other work)"
+hyperfine -N --warmup 20 --min-runs 300 --export-csv "$work/startup.csv" --style none \
+  -n true /bin/true \
+  -n luac "luac5.4 -p $q_example" \
   -n version "$q_dialsmith --version" \
   -n widgets "$q_dialsmith widgets" \
-  -n parse-table "$q_dialsmith parse $q_example" \
-  -n validate-all "$q_dialsmith validate --all $q_example"
-
-# Millisecond runs are easily disturbed by other work on the machine: the
-# ratios use the median (column 4).
-awk -F, 'NR > 1 { median[$1] = $4 }
+  -n parse "$q_dialsmith parse $q_example" \
+  -n validate-all "$q_dialsmith validate --all $q_example" \
+  "${extra[@]}" > /dev/null
+awk -F, 'NR > 1 { median[$1] = $4; order[++n] = $1 }
   END {
-    printf "%-13s %10s %9s %9s\n", "command", "median ms", "/ true", "/ luac"
-    n = split("version widgets parse-table validate-all", names, " ")
+    base["version"] = "true"; base["widgets"] = "true"; base["parse"] = "luac"; base["validate-all"] = "luac"
+    goal["version"] = 2; goal["widgets"] = 2; goal["parse"] = 1.5; goal["validate-all"] = 1.5
+    printf "%-13s %10s %9s %9s %s\n", "command", "median ms", "/ true", "/ luac", "goal"
     for (i = 1; i <= n; i++) {
-      name = names[i]
-      luac = ("luac" in median) ? sprintf("%8.1fx", median[name] / median["luac"]) : "        -"
-      printf "%-13s %10.2f %8.1fx %s\n", name, median[name] * 1000, median[name] / median["true"], luac
+      name = order[i]
+      verdict = ""
+      if (name in goal) {
+        r = median[name] / median[base[name]]
+        verdict = sprintf("<= %gx %s: %s", goal[name], base[name], r <= goal[name] ? "ok" : "MISSED")
+      }
+      printf "%-13s %10.3f %8.2fx %8.2fx %s\n", name, median[name] * 1000, median[name] / median["true"],
+        median[name] / median["luac"], verdict
     }
-    printf "%-13s %10.2f\n", "true", median["true"] * 1000
-    if ("luac" in median) printf "%-13s %10.2f\n", "luac -p", median["luac"] * 1000
   }' "$work/startup.csv"
 
 # The write path: set on a copy, restored before each run.

@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "dialsmith_core/widgets/factory.h"
+#include "dialsmith_core/widgets/implementations/core.h"
 #include "logging.h"
 #include "output.h"
 
@@ -44,6 +45,18 @@ std::string rule() {
 }  // namespace
 
 std::string_view detect_widget_type(const dialsmith_core::widgets::traits::Widget& widget) {
+  // The core kinds (final classes) render one record keyed by their kind
+  // name; building it (a theme selector's lists every theme) would cost more
+  // than the rest of a small run together.
+  namespace impl = dialsmith_core::widgets::implementations;
+  if (dynamic_cast<const impl::slider::SliderWidget*>(&widget)) return impl::slider::SliderWidget::UI_TYPE;
+  if (dynamic_cast<const impl::select::SelectWidget*>(&widget)) return impl::select::SelectWidget::UI_TYPE;
+  if (dynamic_cast<const impl::color_picker::ColorPickerWidget*>(&widget)) {
+    return impl::color_picker::ColorPickerWidget::UI_TYPE;
+  }
+  if (dynamic_cast<const impl::theme_selector::ThemeSelectorWidget*>(&widget)) {
+    return impl::theme_selector::ThemeSelectorWidget::UI_TYPE;
+  }
   const dialsmith_core::widgets::traits::RenderData data = widget.render_data();
   for (std::string_view kind : {"slider", "select", "color_picker", "theme_selector"}) {
     if (data.contains(std::string(kind))) return kind;

@@ -2,6 +2,10 @@
 // whatever the widget's class.
 #include "summary.h"
 
+#include "dialsmith_core/parser.h"
+#include "dialsmith_core/widgets/implementations/core.h"
+#include "dialsmith_core/widgets/registry.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -55,6 +59,33 @@ TEST(DetectWidgetType, FromRenderDataKeys) {
       {FakeWidget{"theme_selector", "select", "slider"}, "slider"},
   };
   for (const Case& c : cases) EXPECT_EQ(detect_widget_type(c.widget), c.kind);
+}
+
+// The core kinds are named without building their render data; the name
+// must still be the key their render data has.
+TEST(DetectWidgetType, CoreKindsMatchTheirRenderData) {
+  ASSERT_TRUE(dialsmith_core::widgets::implementations::register_core_widgets().has_value());
+  struct Case {
+    const char* decorator;
+    WidgetValue value;
+    std::string_view kind;
+  };
+  const Case cases[] = {
+      {"-- @ui:slider(min=8, max=72)", WidgetValue::number(14), "slider"},
+      {"-- @ui:select(options=\"a, b\")", WidgetValue::string("a"), "select"},
+      {"-- @ui:color_picker()", WidgetValue::string("#ff0000"), "color_picker"},
+      {"-- @ui:theme_selector()", WidgetValue::string("dracula"), "theme_selector"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.decorator);
+    auto annotation = dialsmith_core::parser::parse_decorator_line(c.decorator);
+    ASSERT_TRUE(annotation.has_value()) << annotation.error().message();
+    auto widget = dialsmith_core::widgets::registry::GLOBAL_REGISTRY().create_widget("id", "config.x", *annotation,
+                                                                                     c.value);
+    ASSERT_TRUE(widget.has_value()) << widget.error().message();
+    EXPECT_EQ(detect_widget_type(**widget), c.kind);
+    EXPECT_TRUE((*widget)->render_data().contains(std::string(c.kind)));
+  }
 }
 
 }  // namespace

@@ -127,11 +127,16 @@ void write_json_map(json::JsonWriter& writer, const ParamMap& map) {
 
 }  // namespace
 
-UiType UiType::from(std::string_view text) {
+UiType::Kind UiType::kind_of(std::string_view text) {
   for (const FixedKind& fixed : kFixedKinds) {
-    if (fixed.name == text) return UiType(fixed.kind);
+    if (fixed.name == text) return fixed.kind;
   }
-  return custom(std::string(text));
+  return Kind::Custom;
+}
+
+UiType UiType::from(std::string_view text) {
+  const Kind kind = kind_of(text);
+  return kind == Kind::Custom ? custom(std::string(text)) : UiType(kind);
 }
 
 std::string_view kind_name(const UiType& ui_type) {
@@ -147,21 +152,7 @@ std::string Annotation::get_param_as_string(std::string_view key, std::string_vi
 }
 
 Result<void> Annotation::validate() const {
-  switch (ui_type.kind()) {
-    case UiType::Kind::Slider:
-    case UiType::Kind::IntSlider:
-      if (!params.contains("min") || !params.contains("max")) {
-        return fail(DialsmithError::missing_parameter("min/max for slider"));
-      }
-      break;
-    case UiType::Kind::Select:
-    case UiType::Kind::ThemeSelect:
-      if (!params.contains("options")) return fail(DialsmithError::missing_parameter("options for select"));
-      break;
-    default:
-      break;
-  }
-  return {};
+  return validate_parameters(ui_type.kind(), [this](std::string_view name) { return params.contains(name); });
 }
 
 void write_json(json::JsonWriter& writer, const Annotation& annotation) {

@@ -75,67 +75,69 @@ std::string_view display_name(TokenType type) {
   return "EOF";
 }
 
-Result<std::vector<Token>> Lexer::tokenize() const {
+Result<TokenView> TokenCursor::next() {
   const std::string_view in = input_;
   const std::size_t n = in.size();
-  std::vector<Token> tokens;
-  tokens.reserve(n / 4 + 2);  // a decorator averages more than four bytes per token
-  std::size_t i = 0;
+  std::size_t i = offset_;
+  while (i < n && is_blank(in[i])) ++i;
+  if (i == n) {
+    offset_ = n;
+    return TokenView{TokenType::EOF_, {}, n};
+  }
+  const std::size_t start = i;
+  const char c = in[i];
 
-  while (i < n) {
-    const char c = in[i];
-    if (is_blank(c)) {
-      ++i;
-      continue;
+  bool matched = false;
+  const TokenType punct = punctuation(c, matched);
+  if (matched) {
+    offset_ = i + 1;
+    return TokenView{punct, in.substr(start, 1), start};
+  }
+  if (c == '"') {
+    // No escapes: the string ends at the next double quote. Without one the
+    // opening quote begins no token.
+    const std::size_t close = in.find('"', i + 1);
+    if (close != std::string_view::npos) {
+      offset_ = close + 1;
+      return TokenView{TokenType::STRING, in.substr(i + 1, close - i - 1), start};
     }
-    const std::size_t start = i;
-
-    bool matched = false;
-    const TokenType punct = punctuation(c, matched);
-    if (matched) {
-      tokens.push_back({punct, std::string(1, c), start});
+  } else if (is_digit(c)) {
+    while (i < n && is_digit(in[i])) ++i;
+    // The fraction only counts with at least one digit after the point.
+    if (i + 1 < n && in[i] == '.' && is_digit(in[i + 1])) {
       ++i;
-      continue;
-    }
-
-    if (c == '"') {
-      // No escapes: the string ends at the next double quote. Without one the
-      // opening quote begins no token.
-      const std::size_t close = in.find('"', i + 1);
-      if (close != std::string_view::npos) {
-        tokens.push_back({TokenType::STRING, std::string(in.substr(i + 1, close - i - 1)), start});
-        i = close + 1;
-        continue;
-      }
-    } else if (is_digit(c)) {
       while (i < n && is_digit(in[i])) ++i;
-      // The fraction only counts with at least one digit after the point.
-      if (i + 1 < n && in[i] == '.' && is_digit(in[i + 1])) {
-        ++i;
-        while (i < n && is_digit(in[i])) ++i;
-      }
-      tokens.push_back({TokenType::NUMBER, std::string(in.substr(start, i - start)), start});
-      continue;
-    } else if (in.substr(i).starts_with("true") || in.substr(i).starts_with("false")) {
-      // Booleans are prefixes: "trueColor" is true followed by Color.
-      const std::size_t length = in[i] == 't' ? 4 : 5;
-      tokens.push_back({TokenType::BOOLEAN, std::string(in.substr(i, length)), start});
-      i += length;
-      continue;
-    } else if (is_word_start(c)) {
-      while (i < n && is_word_char(in[i])) ++i;
-      tokens.push_back({TokenType::IDENTIFIER, std::string(in.substr(start, i - start)), start});
-      continue;
     }
-
-    std::string message = "Unexpected character: '";
-    message += in.substr(i, char_length(in, i));
-    message += '\'';
-    return fail(DialsmithError::parse(std::move(message), start));
+    offset_ = i;
+    return TokenView{TokenType::NUMBER, in.substr(start, i - start), start};
+  } else if (in.substr(i).starts_with("true") || in.substr(i).starts_with("false")) {
+    // Booleans are prefixes: "trueColor" is true followed by Color.
+    const std::size_t length = c == 't' ? 4 : 5;
+    offset_ = i + length;
+    return TokenView{TokenType::BOOLEAN, in.substr(i, length), start};
+  } else if (is_word_start(c)) {
+    while (i < n && is_word_char(in[i])) ++i;
+    offset_ = i;
+    return TokenView{TokenType::IDENTIFIER, in.substr(start, i - start), start};
   }
 
-  tokens.push_back({TokenType::EOF_, std::string(), n});
-  return tokens;
+  offset_ = start;
+  std::string message = "Unexpected character: '";
+  message += in.substr(i, char_length(in, i));
+  message += '\'';
+  return fail(DialsmithError::parse(std::move(message), start));
+}
+
+Result<std::vector<Token>> Lexer::tokenize() const {
+  std::vector<Token> tokens;
+  tokens.reserve(input_.size() / 4 + 2);  // a decorator averages more than four bytes per token
+  TokenCursor cursor(input_);
+  while (true) {
+    auto token = cursor.next();
+    if (!token) return fail(std::move(token.error()));
+    tokens.push_back({token->token_type, std::string(token->value), token->position});
+    if (token->token_type == TokenType::EOF_) return tokens;
+  }
 }
 
 }  // namespace dialsmith_core::lexer

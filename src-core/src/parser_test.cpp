@@ -33,8 +33,14 @@ std::string compact_json(const ast::Annotation& annotation) {
 }
 
 // The outcome of parsing a body: its compact JSON or the error's display text.
+// The check that builds nothing must come to the same verdict.
 std::string outcome(std::string_view line) {
   auto annotation = parse_decorator_line(line);
+  auto checked = check_decorator_line(line);
+  EXPECT_EQ(checked.has_value(), annotation.has_value()) << line;
+  if (!checked && !annotation) {
+    EXPECT_EQ(checked.error(), annotation.error()) << line;
+  }
   return annotation ? compact_json(*annotation) : annotation.error().message();
 }
 
@@ -105,6 +111,11 @@ TEST(ParseDecoratorLineTest, RejectedBodies) {
       {"x a=1 =", "Parse error at position 6: Unexpected token: EQUAL"},
       {"x y", "Parse error at position 2: Unexpected token: IDENTIFIER"},
       {"slider(min=-5)", "Parse error at position 11: Unexpected character: '-'"},
+      // A character that begins no token wins over a parse error before it.
+      {"x(a=,b=-)", "Parse error at position 7: Unexpected character: '-'"},
+      {"slider(min=1 max=2) ~", "Parse error at position 20: Unexpected character: '~'"},
+      {"x(a=1) b=[1 -", "Parse error at position 12: Unexpected character: '-'"},
+      {"slider €", "Parse error at position 7: Unexpected character: '€'"},
       {"slider", "Missing required parameter: min/max for slider"},
       {"int_slider(min=1)", "Missing required parameter: min/max for slider"},
       {"select()", "Missing required parameter: options for select"},

@@ -1,6 +1,7 @@
 // The configuration scanner (contract in scanner.h). One pass over the text
 // with views into it; an entry copies only the four texts it owns.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,27 +21,43 @@ namespace {
 
 constexpr std::string_view kAssignment = " = ";
 
+// ASCII white space at the start of a line is skipped byte by byte; anything
+// else goes through the Unicode trim.
+std::string_view trim_start_fast(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  line.remove_prefix(i);
+  if (!line.empty() && (static_cast<unsigned char>(line[0]) >= 0x80 || (line[0] >= '\n' && line[0] <= '\r'))) {
+    return text::trim_start(line);
+  }
+  return line;
+}
+
 // The lines of the region: split at line feeds, a carriage return before the
 // line feed dropped. A final line feed does not start another, empty line.
-// Each line comes trimmed, as a view into the text, with its 1-based number.
+// Each line comes as a view into the text, with its 1-based number; the
+// caller trims what it reads.
 class Lines {
  public:
   Lines(std::string_view text, std::size_t first_line) : text_(text), number_(first_line - 1) {}
 
   std::optional<std::string_view> next() {
     if (pos_ >= text_.size()) return std::nullopt;
+    const char* begin = text_.data() + pos_;
+    const std::size_t rest = text_.size() - pos_;
+    const void* feed = std::memchr(begin, '\n', rest);
     std::string_view line;
-    const std::size_t feed = text_.find('\n', pos_);
-    if (feed == std::string_view::npos) {
-      line = text_.substr(pos_);
+    if (feed == nullptr) {
+      line = std::string_view(begin, rest);
       pos_ = text_.size();
     } else {
-      line = text_.substr(pos_, feed - pos_);
-      pos_ = feed + 1;
+      const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(feed) - begin);
+      line = std::string_view(begin, length);
+      pos_ += length + 1;
       if (line.ends_with('\r')) line.remove_suffix(1);
     }
     ++number_;
-    return text::trim(line);
+    return line;
   }
 
   // The number of the line `next` returned last.
@@ -55,15 +72,18 @@ class Lines {
 // Lines such as `config.colors = config.colors or {}`, which prepare a table
 // for the assignment below them.
 bool is_table_initialisation(std::string_view line) {
-  return line.find(" = config.") != std::string_view::npos && line.ends_with(" or {}");
+  return line.ends_with(" or {}") && line.find(" = config.") != std::string_view::npos;
 }
 
-// The line a decorator applies to: the first one after blank lines and then
-// table-initialisation lines (blank lines after those are not skipped).
+// The line a decorator applies to, trimmed: the first one after blank lines
+// and then table-initialisation lines (blank lines after those are not skipped).
 std::optional<std::string_view> find_candidate(Lines& lines) {
   std::optional<std::string_view> line = lines.next();
-  while (line && line->empty()) line = lines.next();
-  while (line && is_table_initialisation(*line)) line = lines.next();
+  while (line && (line = text::trim(*line))->empty()) line = lines.next();
+  while (line && is_table_initialisation(*line)) {
+    line = lines.next();
+    if (line) line = text::trim(*line);
+  }
   return line;
 }
 
@@ -74,11 +94,22 @@ void warn_failed(std::shared_ptr<spdlog::logger>& logger, std::string_view decor
   }
 }
 
-// One walk over the region. `on_problem` hears of every decorator that yields
-// no entry, with its line; it is called only for those, so a scan that
-// ignores problems allocates nothing for them.
-template <typename OnProblem>
-Result<std::vector<ConfigEntry>> scan(std::string_view text, OnProblem&& on_problem) {
+// A decorator with the assignment below it, before its annotation is parsed.
+struct Site {
+  std::string_view decorator;  // trimmed
+  std::size_t decorator_line;
+  std::string_view key;    // trimmed
+  std::string_view value;  // trimmed, a view into the scanned text
+  std::size_t line;
+};
+
+// The region between the markers, with the number of its first line.
+struct Region {
+  std::string_view text;
+  std::size_t first_line;
+};
+
+Result<Region> find_region(std::string_view text) {
   const std::size_t start = text.find(TUNER_START_MARKER);
   if (start == std::string_view::npos) {
     return fail(DialsmithError::config("No tuner start marker found in configuration"));
@@ -92,16 +123,25 @@ Result<std::vector<ConfigEntry>> scan(std::string_view text, OnProblem&& on_prob
   // The start marker is 18 bytes and the end marker cannot overlap it, so
   // the region never begins after its end.
   const std::size_t region_start = start + TUNER_START_MARKER.size();
-  const std::string_view region =
-      region_start <= end ? text.substr(region_start, end - region_start) : std::string_view();
-  const std::size_t first_line =
-      1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + region_start, '\n'));
+  return Region{
+      .text = region_start <= end ? text.substr(region_start, end - region_start) : std::string_view(),
+      .first_line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + region_start, '\n')),
+  };
+}
 
-  std::vector<ConfigEntry> entries;
-  Lines lines(region, first_line);
-  while (auto line = lines.next()) {
-    if (!line->starts_with(DECORATOR_PREFIX)) continue;
-    const std::string_view decorator = *line;
+// One walk over the region. `on_site` gets every decorator that has an
+// assignment below it; `on_problem` hears of every other decorator, with its
+// line. Neither is called for the rest, so a walk allocates nothing of its own.
+template <typename OnSite, typename OnProblem>
+Result<void> walk(std::string_view text, OnSite&& on_site, OnProblem&& on_problem) {
+  auto region = find_region(text);
+  if (!region) return fail(std::move(region.error()));
+
+  Lines lines(region->text, region->first_line);
+  while (auto raw = lines.next()) {
+    const std::string_view line = trim_start_fast(*raw);
+    if (!line.starts_with(DECORATOR_PREFIX)) continue;
+    const std::string_view decorator = text::trim_end(line);
     const std::size_t decorator_line = lines.number();
 
     // The candidate is consumed here, so it is never scanned as a decorator.
@@ -117,25 +157,28 @@ Result<std::vector<ConfigEntry>> scan(std::string_view text, OnProblem&& on_prob
                  decorator_line, decorator, nullptr);
       continue;
     }
-
-    auto annotation = parse_decorator_line(decorator);
-    if (!annotation) {
-      on_problem(ScanProblem::Kind::DecoratorFailed, decorator_line, decorator, &annotation.error());
-      continue;
-    }
-    const std::string_view value = text::trim(candidate->substr(equal + kAssignment.size()));
-    entries.push_back(ConfigEntry{
-        .key = std::string(text::trim(candidate->substr(0, equal))),
-        .value = std::string(value),
-        .annotation = std::move(*annotation),
-        .decorator = std::string(decorator),
-        .line = lines.number(),
+    on_site(Site{
+        .decorator = decorator,
         .decorator_line = decorator_line,
-        .value_offset = static_cast<std::size_t>(value.data() - text.data()),
-        .value_length = value.size(),
+        .key = text::trim(candidate->substr(0, equal)),
+        .value = text::trim(candidate->substr(equal + kAssignment.size())),
+        .line = lines.number(),
     });
   }
-  return entries;
+  return {};
+}
+
+// Fills `entry` from a site and its annotation; the texts reuse the
+// entry's storage.
+void fill(ConfigEntry& entry, std::string_view text, const Site& site, ast::Annotation&& annotation) {
+  entry.key.assign(site.key);
+  entry.value.assign(site.value);
+  entry.annotation = std::move(annotation);
+  entry.decorator.assign(site.decorator);
+  entry.line = site.line;
+  entry.decorator_line = site.decorator_line;
+  entry.value_offset = static_cast<std::size_t>(site.value.data() - text.data());
+  entry.value_length = site.value.size();
 }
 
 std::string problem_message(ScanProblem::Kind kind, const DialsmithError* error) {
@@ -152,24 +195,83 @@ std::string problem_message(ScanProblem::Kind kind, const DialsmithError* error)
   return {};
 }
 
+auto ignore_problem = [](ScanProblem::Kind, std::size_t, std::string_view, const DialsmithError*) {};
+
 }  // namespace
 
 Result<std::vector<ConfigEntry>> parse_annotations(std::string_view text) {
   std::shared_ptr<spdlog::logger> logger;
-  return scan(text, [&](ScanProblem::Kind kind, std::size_t, std::string_view decorator, const DialsmithError* error) {
-    if (kind == ScanProblem::Kind::DecoratorFailed) warn_failed(logger, decorator, *error);
-  });
+  std::vector<ConfigEntry> entries;
+  auto walked = walk(
+      text,
+      [&](const Site& site) {
+        auto annotation = parse_decorator_line(site.decorator);
+        if (!annotation) return warn_failed(logger, site.decorator, annotation.error());
+        fill(entries.emplace_back(), text, site, std::move(*annotation));
+      },
+      ignore_problem);
+  if (!walked) return fail(std::move(walked.error()));
+  return entries;
+}
+
+Result<std::size_t> for_each_annotation(std::string_view text, const std::function<void(const ConfigEntry&)>& on_entry,
+                                        Problems problems) {
+  std::shared_ptr<spdlog::logger> logger;
+  ConfigEntry entry;
+  std::size_t count = 0;
+  auto walked = walk(
+      text,
+      [&](const Site& site) {
+        auto annotation = parse_decorator_line(site.decorator);
+        if (!annotation) {
+          if (problems == Problems::Warn) warn_failed(logger, site.decorator, annotation.error());
+          return;
+        }
+        fill(entry, text, site, std::move(*annotation));
+        ++count;
+        on_entry(entry);
+      },
+      ignore_problem);
+  if (!walked) return fail(std::move(walked.error()));
+  return count;
+}
+
+Result<std::size_t> count_annotations(std::string_view text) {
+  std::shared_ptr<spdlog::logger> logger;
+  std::size_t count = 0;
+  auto walked = walk(
+      text,
+      [&](const Site& site) {
+        if (auto checked = check_decorator_line(site.decorator); checked) {
+          ++count;
+        } else {
+          warn_failed(logger, site.decorator, checked.error());
+        }
+      },
+      ignore_problem);
+  if (!walked) return fail(std::move(walked.error()));
+  return count;
 }
 
 Result<ScanResult> scan_annotations(std::string_view text) {
   ScanResult result;
-  auto entries =
-      scan(text, [&](ScanProblem::Kind kind, std::size_t line, std::string_view decorator, const DialsmithError* error) {
-        result.problems.push_back(ScanProblem{
-            .kind = kind, .line = line, .decorator = std::string(decorator), .message = problem_message(kind, error)});
-      });
-  if (!entries) return fail(std::move(entries.error()));
-  result.entries = std::move(*entries);
+  auto on_problem = [&](ScanProblem::Kind kind, std::size_t line, std::string_view decorator,
+                        const DialsmithError* error) {
+    result.problems.push_back(ScanProblem{
+        .kind = kind, .line = line, .decorator = std::string(decorator), .message = problem_message(kind, error)});
+  };
+  auto walked = walk(
+      text,
+      [&](const Site& site) {
+        auto annotation = parse_decorator_line(site.decorator);
+        if (!annotation) {
+          on_problem(ScanProblem::Kind::DecoratorFailed, site.decorator_line, site.decorator, &annotation.error());
+          return;
+        }
+        fill(result.entries.emplace_back(), text, site, std::move(*annotation));
+      },
+      on_problem);
+  if (!walked) return fail(std::move(walked.error()));
   return result;
 }
 
@@ -186,16 +288,39 @@ void write_json(json::JsonWriter& writer, const ConfigEntry& entry) {
   writer.end_object();
 }
 
-void write_json_array(const std::vector<ConfigEntry>& entries, const std::function<void(std::string_view)>& write) {
-  constexpr std::size_t kPieceSize = 64 * 1024;
+namespace {
+
+// Pieces of about this size go to `write`.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+// Writes a JSON array of entries piece by piece; `entries(add)` calls `add`
+// with each entry in order.
+template <typename Entries>
+auto write_json_pieces(const std::function<void(std::string_view)>& write, Entries&& entries) {
   json::JsonWriter writer;
   writer.begin_array();
-  for (const ConfigEntry& entry : entries) {
+  auto result = entries([&](const ConfigEntry& entry) {
     write_json(writer, entry);
     if (writer.str().size() >= kPieceSize) write(writer.take());
-  }
+  });
   writer.end_array();
   write(writer.take());
+  return result;
+}
+
+}  // namespace
+
+void write_json_array(const std::vector<ConfigEntry>& entries, const std::function<void(std::string_view)>& write) {
+  write_json_pieces(write, [&](auto&& add) {
+    for (const ConfigEntry& entry : entries) add(entry);
+    return 0;
+  });
+}
+
+Result<std::size_t> write_json_annotations(std::string_view text, const std::function<void(std::string_view)>& write) {
+  // The markers are checked first, so a text without them writes nothing.
+  if (auto region = find_region(text); !region) return fail(std::move(region.error()));
+  return write_json_pieces(write, [&](auto&& add) { return for_each_annotation(text, add, Problems::Ignore); });
 }
 
 std::string to_json_string(const std::vector<ConfigEntry>& entries) {

@@ -68,13 +68,22 @@ TEST_F(ScannerTest, Markers) {
   };
   for (const MarkerCase& c : cases) {
     auto entries = parse_annotations(c.text);
+    // The streaming forms fail the same way, and write nothing then.
+    auto count = count_annotations(c.text);
+    std::string json;
+    auto written = write_json_annotations(c.text, [&](std::string_view piece) { json += piece; });
     if (c.error.empty()) {
       ASSERT_TRUE(entries.has_value()) << c.text;
       EXPECT_TRUE(entries->empty()) << c.text;
+      EXPECT_EQ(count, std::size_t{0}) << c.text;
+      EXPECT_EQ(json, "[]") << c.text;
     } else {
       ASSERT_FALSE(entries.has_value()) << c.text;
       EXPECT_EQ(entries.error().kind(), DialsmithError::Kind::Config);
       EXPECT_EQ(entries.error().message(), c.error) << c.text;
+      EXPECT_EQ(count, Result<std::size_t>(fail(entries.error()))) << c.text;
+      EXPECT_EQ(written, Result<std::size_t>(fail(entries.error()))) << c.text;
+      EXPECT_EQ(json, "") << c.text;
     }
   }
 }
@@ -161,6 +170,31 @@ TEST_F(ScannerTest, WalksTheRegion) {
     for (const ConfigEntry& entry : *entries) described.push_back(describe(entry));
     EXPECT_EQ(described, c.entries) << c.name;
     EXPECT_EQ(warnings(), c.warnings) << c.name;
+
+    // The streaming forms: counting warns the same way; a walk that ignores
+    // problems and the streamed JSON are silent and give the same entries.
+    captured_.str("");
+    EXPECT_EQ(count_annotations(c.text), entries->size()) << c.name;
+    EXPECT_EQ(warnings(), c.warnings) << c.name;
+    captured_.str("");
+    std::vector<std::string> streamed;
+    auto streamed_count = for_each_annotation(
+        c.text,
+        [&](const ConfigEntry& entry) {
+          const ConfigEntry& held = (*entries)[streamed.size() < entries->size() ? streamed.size() : 0];
+          EXPECT_EQ(entry.line, held.line) << c.name;
+          EXPECT_EQ(entry.decorator_line, held.decorator_line) << c.name;
+          EXPECT_EQ(entry.value_offset, held.value_offset) << c.name;
+          EXPECT_EQ(entry.value_length, held.value_length) << c.name;
+          streamed.push_back(describe(entry));
+        },
+        Problems::Ignore);
+    EXPECT_EQ(streamed_count, entries->size()) << c.name;
+    EXPECT_EQ(streamed, c.entries) << c.name;
+    std::string json;
+    EXPECT_EQ(write_json_annotations(c.text, [&](std::string_view piece) { json += piece; }), entries->size());
+    EXPECT_EQ(json, to_json_string(*entries)) << c.name;
+    EXPECT_TRUE(warnings().empty()) << c.name;
   }
 }
 
@@ -255,7 +289,8 @@ namespace {
 TEST(ScannerJson, LongListsStreamInPiecesOfWholeEntries) {
   std::string body;
   for (int i = 0; i < 3000; ++i) body += "-- @ui:slider(min=0, max=100)\nconfig.size_" + std::to_string(i) + " = 5\n";
-  auto entries = parse_annotations("-- <<TUNER-START>>\n" + body + "-- <<TUNER-END>>\n");
+  const std::string text = "-- <<TUNER-START>>\n" + body + "-- <<TUNER-END>>\n";
+  auto entries = parse_annotations(text);
   ASSERT_TRUE(entries.has_value());
   std::vector<std::string> pieces;
   write_json_array(*entries, [&](std::string_view piece) { pieces.emplace_back(piece); });
@@ -271,6 +306,11 @@ TEST(ScannerJson, LongListsStreamInPiecesOfWholeEntries) {
   EXPECT_TRUE(joined.ends_with("\"decorator\": \"-- @ui:slider(min=0, max=100)\"\n  }\n]"));
   EXPECT_EQ(joined, to_json_string(*entries));
   EXPECT_EQ(nlohmann::json::parse(joined).size(), 3000u);
+
+  // Made as the scan goes, the text comes in the same pieces.
+  std::vector<std::string> streamed;
+  EXPECT_EQ(write_json_annotations(text, [&](std::string_view piece) { streamed.emplace_back(piece); }), 3000u);
+  EXPECT_EQ(streamed, pieces);
 }
 
 }  // namespace

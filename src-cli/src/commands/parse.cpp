@@ -16,19 +16,26 @@ CommandResult handle_parse(cli::ParseArgs args) {
   auto text = read_config_file(args.file);
   if (!text) return std::unexpected(std::move(text.error()));
 
-  auto entries = dialsmith_core::parser::parse_annotations(*text);
-  if (!entries) return std::unexpected(with_context("Failed to parse configuration annotations", entries.error()));
+  // The count comes before the entries, so the text is walked twice: once
+  // to count (and warn of failing decorators), once to print as it goes. No
+  // list of all entries is ever held.
+  auto count = dialsmith_core::parser::count_annotations(*text);
+  if (!count) return std::unexpected(with_context("Failed to parse configuration annotations", count.error()));
 
-  output::line(paint("✅ Found " + std::to_string(entries->size()) + " widget definitions", Style{}.green()));
+  output::line(paint("✅ Found " + std::to_string(*count) + " widget definitions", Style{}.green()));
 
   // Formats are compared exactly: "JSON" or "xml" get the summary table too.
   if (args.format == "json") {
-    dialsmith_core::parser::write_json_array(*entries, [](std::string_view piece) { output::write(piece); });
+    auto written =
+        dialsmith_core::parser::write_json_annotations(*text, [](std::string_view piece) { output::write(piece); });
+    if (!written) return std::unexpected(FrontError::from(written.error()));
     output::line();
   } else if (args.format == "yaml") {
     output::line("YAML output not yet implemented");
   } else {
-    auto printed = summary::print_widget_summary(*entries, args.layout);
+    auto entries = dialsmith_core::parser::scan_annotations(*text);
+    if (!entries) return std::unexpected(FrontError::from(entries.error()));
+    auto printed = summary::print_widget_summary(entries->entries, args.layout);
     if (!printed) return std::unexpected(FrontError::from(printed.error()));
   }
   return {};

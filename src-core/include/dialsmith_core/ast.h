@@ -38,6 +38,8 @@ class UiType {
 
   // Exact, case-sensitive match of the nine decorator texts; anything else is Custom.
   static UiType from(std::string_view text);
+  // The kind `from` gives, without keeping a Custom text.
+  static Kind kind_of(std::string_view text);
   static UiType custom(std::string text) { return UiType(Kind::Custom, std::move(text)); }
   explicit UiType(Kind kind) : kind_(kind) {}
 
@@ -96,6 +98,26 @@ struct Annotation {
   // Sliders need "min" and "max", selects "options"; every other kind passes.
   Result<void> validate() const;
 };
+
+// The check of `Annotation::validate` for a kind, given whether a parameter
+// is present (`has_param(name)`), so a parse that builds no Annotation can
+// make it too.
+template <typename HasParam>
+Result<void> validate_parameters(UiType::Kind kind, const HasParam& has_param) {
+  switch (kind) {
+    case UiType::Kind::Slider:
+    case UiType::Kind::IntSlider:
+      if (!has_param("min") || !has_param("max")) return fail(DialsmithError::missing_parameter("min/max for slider"));
+      break;
+    case UiType::Kind::Select:
+    case UiType::Kind::ThemeSelect:
+      if (!has_param("options")) return fail(DialsmithError::missing_parameter("options for select"));
+      break;
+    default:
+      break;
+  }
+  return {};
+}
 
 // Writes the JSON form: {"ui_type": ..., "params": {...}}.
 void write_json(json::JsonWriter& writer, const Annotation& annotation);

@@ -35,14 +35,16 @@ class Parser {
 
  private:
   const lexer::Token& current_token() const;
-  Result<ast::ParamValue> parse_value_at_depth(std::size_t depth);
-  Result<ast::ParamValue> parse_list(std::size_t depth);
-  Result<ast::ParamValue> parse_object_at_depth(std::size_t depth);
 
   std::vector<lexer::Token> tokens_;
   std::size_t current_ = 0;
 };
 
 Result<ast::Annotation> parse_decorator_line(std::string_view line);
+
+// What `parse_decorator_line` would return, without its annotation: success,
+// or the same error. Builds nothing, so a scan that only counts or validates
+// decorators allocates nothing for them.
+Result<void> check_decorator_line(std::string_view line);
 
 }  // namespace dialsmith_core::parser

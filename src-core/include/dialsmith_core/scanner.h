@@ -84,6 +84,25 @@ Result<std::vector<ConfigEntry>> parse_annotations(std::string_view text);
 // a problem instead of a log event.
 Result<ScanResult> scan_annotations(std::string_view text);
 
+// What a streaming scan does with a decorator that fails to parse.
+enum class Problems { Warn, Ignore };
+
+// The scan of `parse_annotations` as a stream: `on_entry` gets each entry as
+// soon as it is made, and the scan holds only that one, so memory stays that
+// of the text. The entry is valid during the call only (its storage is reused
+// for the next). Returns the number of entries, or the scan's error before
+// any call. A failing decorator warns as in `parse_annotations`, or is passed
+// over silently with `Problems::Ignore` (for a second walk over a text whose
+// warnings were given already).
+Result<std::size_t> for_each_annotation(std::string_view text,
+                                        const std::function<void(const ConfigEntry&)>& on_entry,
+                                        Problems problems = Problems::Warn);
+
+// The number of entries `parse_annotations` would return, with the same
+// warnings and errors, without building any entry: the decorators are only
+// checked (see check_decorator_line).
+Result<std::size_t> count_annotations(std::string_view text);
+
 // Writes the JSON form: {"key", "value", "annotation", "decorator"}.
 void write_json(json::JsonWriter& writer, const ConfigEntry& entry);
 // The pretty JSON array of entries ("[]" when empty), without a final line break.
@@ -91,5 +110,10 @@ std::string to_json_string(const std::vector<ConfigEntry>& entries);
 // The same text handed to `write` in pieces of whole entries, so a long list
 // never holds its whole JSON text in memory.
 void write_json_array(const std::vector<ConfigEntry>& entries, const std::function<void(std::string_view)>& write);
+// The same text for the entries of a scan of `text`, made as the scan goes:
+// `write_json_array(*parse_annotations(text), write)` without holding the
+// entries. Failing decorators are passed over silently. Returns the number
+// of entries, or the scan's error with nothing written.
+Result<std::size_t> write_json_annotations(std::string_view text, const std::function<void(std::string_view)>& write);
 
 }  // namespace dialsmith_core::parser
