@@ -1,6 +1,8 @@
-// Throughput of the annotation language over a ~10 MB generated
-// configuration of 100,000 annotated entries: the whole scan, the decorator
-// parser alone, and the JSON the parse command prints.
+// Throughput of the annotation language over a ~12 MB generated
+// configuration of 100,000 annotated entries: the whole scan (collecting,
+// counting), the decorator parser alone (building, checking), the JSON the
+// parse command prints (from held entries, and streamed as the scan goes),
+// and how the streamed JSON scales with the file (1, 10 and 50 MB).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -37,6 +39,17 @@ void BM_ParseAnnotations(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAnnotations)->Unit(benchmark::kMillisecond);
 
+// The first walk of parse and validate: counts, builds nothing.
+void BM_CountAnnotations(benchmark::State& state) {
+  const std::string& text = config_text();
+  for (auto _ : state) {
+    auto counts = dialsmith_core::parser::count_annotations(text);
+    benchmark::DoNotOptimize(counts);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CountAnnotations)->Unit(benchmark::kMillisecond);
+
 void BM_ParseDecoratorLine(benchmark::State& state) {
   std::vector<std::string_view> decorators;
   std::size_t bytes = 0;
@@ -61,6 +74,34 @@ void BM_ParseDecoratorLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseDecoratorLine)->Unit(benchmark::kMillisecond);
 
+std::vector<std::string_view> decorator_lines(std::size_t& bytes) {
+  std::vector<std::string_view> decorators;
+  std::string_view rest = config_text();
+  while (!rest.empty()) {
+    const std::size_t feed = rest.find('\n');
+    const std::string_view line = rest.substr(0, feed);
+    if (line.starts_with("-- @ui:")) {
+      decorators.push_back(line);
+      bytes += line.size();
+    }
+    rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 1);
+  }
+  return decorators;
+}
+
+void BM_CheckDecoratorLine(benchmark::State& state) {
+  std::size_t bytes = 0;
+  const std::vector<std::string_view> decorators = decorator_lines(bytes);
+  for (auto _ : state) {
+    for (const std::string_view decorator : decorators) {
+      auto checked = dialsmith_core::parser::check_decorator_line(decorator);
+      benchmark::DoNotOptimize(checked);
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_CheckDecoratorLine)->Unit(benchmark::kMillisecond);
+
 void BM_EntriesToJson(benchmark::State& state) {
   const auto entries = dialsmith_core::parser::parse_annotations(config_text());
   std::size_t bytes = 0;
@@ -73,6 +114,38 @@ void BM_EntriesToJson(benchmark::State& state) {
   state.counters["json_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_EntriesToJson)->Unit(benchmark::kMillisecond);
+
+// What `parse --format json` does after reading: count, then stream the JSON
+// (here into a sink that keeps only its length). Bytes are the file's.
+void stream_json(benchmark::State& state, const std::string& text) {
+  std::size_t json_bytes = 0;
+  for (auto _ : state) {
+    json_bytes = 0;
+    auto counts = dialsmith_core::parser::count_annotations(text);
+    benchmark::DoNotOptimize(counts);
+    auto written = dialsmith_core::parser::write_json_annotations(
+        text, [&](std::string_view piece) { json_bytes += piece.size(); });
+    benchmark::DoNotOptimize(written);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["json_MB"] = static_cast<double>(json_bytes) / 1e6;
+  // Milliseconds per megabyte of file: flat across sizes when the cost is linear.
+  state.counters["ms_per_MB"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6 / 1e3,
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
+void BM_StreamJson(benchmark::State& state) { stream_json(state, config_text()); }
+BENCHMARK(BM_StreamJson)->Unit(benchmark::kMillisecond);
+
+// The same over files of 1, 10 and 50 MB (about 120 bytes per entry).
+void BM_StreamJsonScaling(benchmark::State& state) {
+  const auto megabytes = static_cast<std::size_t>(state.range(0));
+  const std::string text = dialsmith_bench::generate_config(megabytes * 1000000 / 120);
+  stream_json(state, text);
+}
+BENCHMARK(BM_StreamJsonScaling)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

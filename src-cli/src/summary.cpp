@@ -2,9 +2,13 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "console.h"
+#include "dialsmith_core/parser.h"
 #include "dialsmith_core/widgets/factory.h"
 #include "dialsmith_core/widgets/implementations/core.h"
 #include "logging.h"
@@ -64,10 +68,52 @@ std::string_view detect_widget_type(const dialsmith_core::widgets::traits::Widge
   return "unknown";
 }
 
-dialsmith_core::Result<void> print_widget_summary(const std::vector<dialsmith_core::parser::ConfigEntry>& entries,
-                                                  bool layout) {
+namespace {
+
+using dialsmith_core::parser::ConfigEntry;
+using dialsmith_core::widgets::factory::WidgetFactory;
+
+// Where an id's entries stand in the scan: the first one gives the id its
+// row, the last one its widget (a repeated id replaces the widget in place,
+// as in the widget builder).
+struct IdSpan {
+  std::size_t first;
+  std::size_t last;
+};
+
+// Calls `on_entry(entry, index)` for each entry of a silent walk over the
+// text (the count before the table has warned already).
+template <typename OnEntry>
+dialsmith_core::Result<void> walk_entries(std::string_view text, OnEntry&& on_entry) {
+  std::size_t index = 0;
+  auto walked = dialsmith_core::parser::for_each_annotation(
+      text, [&](const ConfigEntry& entry) { on_entry(entry, index++); }, dialsmith_core::parser::Problems::Ignore);
+  if (!walked) return dialsmith_core::fail(std::move(walked).error());
+  return {};
+}
+
+void print_row(std::string_view id, const dialsmith_core::widgets::traits::Widget& widget) {
+  // Ids and keys come from the file: their control characters are shown as
+  // \u{hex}, as in the log lines. The value's diagnostic form escapes its own.
+  const std::string shown_id = logging::escape_terminal_controls(id);
+  const std::string shown_key = logging::escape_terminal_controls(widget.config().key);
+  const std::string value = widget.get_value().diagnostic();
+  output::line(table_row({Cell{shown_id, Style{}.blue()},
+                          {detect_widget_type(widget), Style{}.yellow()},
+                          {shown_key, Style{}.green()},
+                          {value, Style{}.cyan()}}));
+}
+
+}  // namespace
+
+// The widgets are not held: every widget is made once to learn whether all
+// can be (the table has no rows otherwise) and where each id is first and
+// last, then again, one at a time, as its row is printed. Only the widgets
+// of repeated ids are kept between the walks. The factory names a widget by
+// generate_widget_id of its entry's key and gives it that key.
+dialsmith_core::Result<void> print_widget_summary(std::string_view text, std::size_t count, bool layout) {
   using console::paint;
-  if (entries.empty()) {
+  if (count == 0) {
     output::line(paint("No widgets found in configuration", Style{}.yellow()));
     return {};
   }
@@ -78,33 +124,65 @@ dialsmith_core::Result<void> print_widget_summary(const std::vector<dialsmith_co
   output::line(table_row({Cell{"Widget ID", bold}, {"Type", bold}, {"Config Key", bold}, {"Current Value", bold}}));
   output::line(rule());
 
-  dialsmith_core::widgets::factory::WidgetBuilder builder;
-  if (auto added = builder.add_from_entries(entries); !added) return dialsmith_core::fail(std::move(added).error());
+  std::unordered_map<std::string, IdSpan> spans;
+  std::optional<dialsmith_core::DialsmithError> failure;
+  bool repeated = false;
+  auto counted = walk_entries(text, [&](const ConfigEntry& entry, std::size_t index) {
+    if (failure) return;
+    auto widget = WidgetFactory::create_from_entry(entry);
+    if (!widget) {
+      failure = std::move(widget).error();
+      return;
+    }
+    auto [span, added] = spans.try_emplace((*widget)->config().id, IdSpan{index, index});
+    if (!added) {
+      span->second.last = index;
+      repeated = true;
+    }
+  });
+  if (!counted) return counted;
+  if (failure) return dialsmith_core::fail(std::move(*failure));
 
-  // Ids and keys come from the file: their control characters are shown as
-  // \u{hex}, as in the log lines. The value's diagnostic form escapes its own.
-  const std::vector<std::string> ids = builder.widget_ids();
-  for (const std::string& id : ids) {
-    const auto* widget = builder.get_widget(id);
-    if (widget == nullptr) continue;  // every listed id is present
-    const std::string shown_id = logging::escape_terminal_controls(id);
-    const std::string shown_key = logging::escape_terminal_controls(widget->config().key);
-    const std::string value = widget->get_value().diagnostic();
-    output::line(table_row({Cell{shown_id, Style{}.blue()},
-                            {detect_widget_type(*widget), Style{}.yellow()},
-                            {shown_key, Style{}.green()},
-                            {value, Style{}.cyan()}}));
+  // The widgets of the ids that repeat: the last entry's, shown in the first one's row.
+  std::unordered_map<std::string, dialsmith_core::widgets::registry::WidgetBox> replaced;
+  if (repeated) {
+    auto kept = walk_entries(text, [&](const ConfigEntry& entry, std::size_t index) {
+      std::string id = WidgetFactory::generate_widget_id(entry.key);
+      const auto span = spans.find(id);
+      if (span == spans.end() || span->second.last != index || span->second.first == index) return;
+      if (auto widget = WidgetFactory::create_from_entry(entry)) replaced.emplace(std::move(id), std::move(*widget));
+    });
+    if (!kept) return kept;
   }
+
+  // `on_row(id, entry, widget)` for each id in the order it first came;
+  // `widget` is null where the row's own entry is the id's only one.
+  auto rows = [&](auto&& on_row) {
+    return walk_entries(text, [&](const ConfigEntry& entry, std::size_t index) {
+      const std::string id = WidgetFactory::generate_widget_id(entry.key);
+      const auto span = spans.find(id);
+      if (span == spans.end() || span->second.first != index) return;
+      const auto kept = replaced.find(id);
+      on_row(id, entry, kept == replaced.end() ? nullptr : kept->second.get());
+    });
+  };
+  auto printed = rows([](const std::string& id, const ConfigEntry& entry,
+                         const dialsmith_core::widgets::traits::Widget* kept) {
+    if (kept != nullptr) return print_row(id, *kept);
+    if (auto widget = WidgetFactory::create_from_entry(entry)) print_row(id, **widget);
+  });
+  if (!printed) return printed;
 
   if (layout) {
     output::line();
     output::line(paint("Generated Layout:", Style{}.bold().underline()));
-    for (const std::string& id : ids) {
-      const auto* widget = builder.get_widget(id);
-      if (widget == nullptr) continue;
+    auto listed = rows([](const std::string& id, const ConfigEntry& entry,
+                          const dialsmith_core::widgets::traits::Widget* kept) {
+      const std::string& key = kept != nullptr ? kept->config().key : entry.key;
       output::line("  📄 Widget: " + paint(logging::escape_terminal_controls(id), Style{}.cyan()));
-      output::line("    Config: " + paint(logging::escape_terminal_controls(widget->config().key), Style{}.green()));
-    }
+      output::line("    Config: " + paint(logging::escape_terminal_controls(key), Style{}.green()));
+    });
+    if (!listed) return listed;
   }
   return {};
 }

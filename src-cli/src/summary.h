@@ -3,8 +3,8 @@
 // and, with the layout flag, a listing of the widgets.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "dialsmith_core/error.h"
 #include "dialsmith_core/parser.h"
@@ -12,12 +12,14 @@
 
 namespace dialsmith::summary {
 
-// Builds one widget per entry and prints the table (and the layout listing
-// when `layout` is set), rows in the builder's order. With no entries only
-// "No widgets found in configuration" is printed. A widget that cannot be
-// created ends the table after its header and rule with the core error.
-dialsmith_core::Result<void> print_widget_summary(const std::vector<dialsmith_core::parser::ConfigEntry>& entries,
-                                                  bool layout);
+// Builds one widget per entry of the configuration text (whose scan gave
+// `count` entries and has warned of its failing decorators) and prints the
+// table (and the layout listing when `layout` is set), rows in the widget
+// builder's order: one per id, where the id first came, showing the widget
+// of its last entry. With no entries only "No widgets found in
+// configuration" is printed. A widget that cannot be created ends the table
+// after its header and rule with the core error.
+dialsmith_core::Result<void> print_widget_summary(std::string_view text, std::size_t count, bool layout);
 
 // The kind label of a widget from its render data: the first of "slider",
 // "select", "color_picker", "theme_selector" present as a key, otherwise

@@ -236,21 +236,22 @@ Result<std::size_t> for_each_annotation(std::string_view text, const std::functi
   return count;
 }
 
-Result<std::size_t> count_annotations(std::string_view text) {
+Result<ScanCounts> count_annotations(std::string_view text) {
   std::shared_ptr<spdlog::logger> logger;
-  std::size_t count = 0;
+  ScanCounts counts;
   auto walked = walk(
       text,
       [&](const Site& site) {
         if (auto checked = check_decorator_line(site.decorator); checked) {
-          ++count;
+          ++counts.entries;
         } else {
+          ++counts.failed;
           warn_failed(logger, site.decorator, checked.error());
         }
       },
       ignore_problem);
   if (!walked) return fail(std::move(walked.error()));
-  return count;
+  return counts;
 }
 
 Result<ScanResult> scan_annotations(std::string_view text) {

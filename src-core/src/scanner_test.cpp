@@ -75,13 +75,15 @@ TEST_F(ScannerTest, Markers) {
     if (c.error.empty()) {
       ASSERT_TRUE(entries.has_value()) << c.text;
       EXPECT_TRUE(entries->empty()) << c.text;
-      EXPECT_EQ(count, std::size_t{0}) << c.text;
+      ASSERT_TRUE(count.has_value()) << c.text;
+      EXPECT_EQ(count->entries, 0u) << c.text;
       EXPECT_EQ(json, "[]") << c.text;
     } else {
       ASSERT_FALSE(entries.has_value()) << c.text;
       EXPECT_EQ(entries.error().kind(), DialsmithError::Kind::Config);
       EXPECT_EQ(entries.error().message(), c.error) << c.text;
-      EXPECT_EQ(count, Result<std::size_t>(fail(entries.error()))) << c.text;
+      ASSERT_FALSE(count.has_value()) << c.text;
+      EXPECT_EQ(count.error(), entries.error()) << c.text;
       EXPECT_EQ(written, Result<std::size_t>(fail(entries.error()))) << c.text;
       EXPECT_EQ(json, "") << c.text;
     }
@@ -174,7 +176,10 @@ TEST_F(ScannerTest, WalksTheRegion) {
     // The streaming forms: counting warns the same way; a walk that ignores
     // problems and the streamed JSON are silent and give the same entries.
     captured_.str("");
-    EXPECT_EQ(count_annotations(c.text), entries->size()) << c.name;
+    auto counts = count_annotations(c.text);
+    ASSERT_TRUE(counts.has_value()) << c.name;
+    EXPECT_EQ(counts->entries, entries->size()) << c.name;
+    EXPECT_EQ(counts->failed, c.warnings.size()) << c.name;
     EXPECT_EQ(warnings(), c.warnings) << c.name;
     captured_.str("");
     std::vector<std::string> streamed;

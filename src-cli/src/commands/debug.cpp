@@ -1,5 +1,7 @@
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 
 #include "commands/commands.h"
 #include "console.h"
@@ -28,40 +30,56 @@ void print_parse_error(const dialsmith_core::DialsmithError& error) {
   output::line("Parse Error: " + paint(escape_terminal_controls(error.message()), Style{}.red()));
 }
 
-// Each section scans the text itself, so a failing decorator warns once per section.
+// Each section scans the text itself, so a failing decorator warns once per
+// section. The warnings come before the section's entries: a first walk
+// counts (and warns), a second one, silent, prints each entry as it is made,
+// so no list of all entries is held.
+template <typename OnEntry>
+bool for_each_entry(std::string_view text, OnEntry&& on_entry) {
+  auto counts = dialsmith_core::parser::count_annotations(text);
+  if (!counts) {
+    print_parse_error(counts.error());
+    return false;
+  }
+  auto walked = dialsmith_core::parser::for_each_annotation(text, std::forward<OnEntry>(on_entry),
+                                                            dialsmith_core::parser::Problems::Ignore);
+  if (!walked) print_parse_error(walked.error());  // not reached: the first walk had the same markers
+  return walked.has_value();
+}
+
 void print_ast_section(std::string_view text) {
   output::line();
   output::line(paint("🌳 AST Structure:", Style{}.bold().green()));
-  auto entries = dialsmith_core::parser::parse_annotations(text);
-  if (!entries) return print_parse_error(entries.error());
-  for (const auto& entry : *entries) {
+  for_each_entry(text, [](const dialsmith_core::parser::ConfigEntry& entry) {
     output::line("📄 Config Entry:");
     output::line("  Key: " + paint(escape_terminal_controls(entry.key), Style{}.cyan()));
     output::line("  Value: " + paint(escape_terminal_controls(entry.value), Style{}.blue()));
     output::line("  Annotation: " + dialsmith_core::ast::dump(entry.annotation));
     output::line();
-  }
+  });
 }
 
-// Every entry is tried, whatever happened to the ones before it.
+// Every entry is tried, whatever happened to the ones before it. Widgets are
+// made and dropped; only their ids are kept, for the count.
 void print_widgets_section(std::string_view text) {
   output::line();
   output::line(paint("🔧 Widget Creation Process:", Style{}.bold().magenta()));
-  auto entries = dialsmith_core::parser::parse_annotations(text);
-  if (!entries) return print_parse_error(entries.error());
-  dialsmith_core::widgets::factory::WidgetBuilder builder;
-  for (const auto& entry : *entries) {
-    auto id = builder.add_from_entry(entry);
-    if (id) {
-      output::line("✅ Created widget: " + paint(escape_terminal_controls(*id), Style{}.green()));
+  std::unordered_set<std::string> ids;
+  const bool walked = for_each_entry(text, [&](const dialsmith_core::parser::ConfigEntry& entry) {
+    auto widget = dialsmith_core::widgets::factory::WidgetFactory::create_from_entry(entry);
+    if (widget) {
+      const std::string& id = (*widget)->config().id;
+      output::line("✅ Created widget: " + paint(escape_terminal_controls(id), Style{}.green()));
+      ids.insert(id);
     } else {
       output::line("❌ Failed to create widget for '" + paint(escape_terminal_controls(entry.key), Style{}.red()) + "': " +
-                   escape_terminal_controls(id.error().message()));
+                   escape_terminal_controls(widget.error().message()));
     }
-  }
+  });
+  if (!walked) return;
   output::line();
   // A repeated id replaces the earlier widget, so the count may be lower.
-  output::line("Final widget count: " + std::to_string(builder.widget_ids().size()));
+  output::line("Final widget count: " + std::to_string(ids.size()));
 }
 
 }  // namespace

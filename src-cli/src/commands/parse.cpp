@@ -22,7 +22,7 @@ CommandResult handle_parse(cli::ParseArgs args) {
   auto count = dialsmith_core::parser::count_annotations(*text);
   if (!count) return std::unexpected(with_context("Failed to parse configuration annotations", count.error()));
 
-  output::line(paint("✅ Found " + std::to_string(*count) + " widget definitions", Style{}.green()));
+  output::line(paint("✅ Found " + std::to_string(count->entries) + " widget definitions", Style{}.green()));
 
   // Formats are compared exactly: "JSON" or "xml" get the summary table too.
   if (args.format == "json") {
@@ -33,9 +33,7 @@ CommandResult handle_parse(cli::ParseArgs args) {
   } else if (args.format == "yaml") {
     output::line("YAML output not yet implemented");
   } else {
-    auto entries = dialsmith_core::parser::scan_annotations(*text);
-    if (!entries) return std::unexpected(FrontError::from(entries.error()));
-    auto printed = summary::print_widget_summary(entries->entries, args.layout);
+    auto printed = summary::print_widget_summary(*text, count->entries, args.layout);
     if (!printed) return std::unexpected(FrontError::from(printed.error()));
   }
   return {};

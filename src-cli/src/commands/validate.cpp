@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,17 +13,6 @@
 namespace dialsmith::commands {
 
 namespace {
-
-// Decorators of the region that did not parse. parse_annotations has already
-// logged each of them; the silent scan only counts them.
-std::size_t failed_decorators(std::string_view text) {
-  auto scanned = dialsmith_core::parser::scan_annotations(text);
-  if (!scanned) return 0;
-  return static_cast<std::size_t>(
-      std::count_if(scanned->problems.begin(), scanned->problems.end(), [](const auto& problem) {
-        return problem.kind == dialsmith_core::parser::ScanProblem::Kind::DecoratorFailed;
-      }));
-}
 
 // With --strict, anything inspect would list ends the process with status 1
 // after the report; otherwise findings are only printed.
@@ -45,10 +34,12 @@ CommandResult handle_validate(cli::ValidateArgs args) {
   auto text = read_config_file(args.file);
   if (!text) return std::unexpected(std::move(text.error()));
 
-  auto entries = dialsmith_core::parser::parse_annotations(*text);
-  if (!entries) {
+  // Counted, not collected: no entry is held, and the widgets below are made
+  // one at a time from a second walk.
+  auto counts = dialsmith_core::parser::count_annotations(*text);
+  if (!counts) {
     output::line(paint("❌ Configuration validation failed!", Style{}.bold().red()));
-    output::line("Error: " + paint(logging::escape_terminal_controls(entries.error().message()), Style{}.red()));
+    output::line("Error: " + paint(logging::escape_terminal_controls(counts.error().message()), Style{}.red()));
     return verdict(args, *text);
   }
   output::line(paint("✅ Configuration is valid!", Style{}.bold().green()));
@@ -56,20 +47,30 @@ CommandResult handle_validate(cli::ValidateArgs args) {
 
   output::line();
   output::line("Validation Details:");
-  output::line("- " + std::to_string(entries->size()) + " widget definitions found");
-  if (const std::size_t failed = failed_decorators(*text); failed > 0) {
+  output::line("- " + std::to_string(counts->entries) + " widget definitions found");
+  if (const std::size_t failed = counts->failed; failed > 0) {
     output::line("- " + paint(std::to_string(failed) + " annotations failed to parse", Style{}.yellow()));
   } else {
     output::line("- All annotations parsed successfully");
   }
   // Printed before any widget is made, whatever the kinds are.
   output::line("- All widget types are supported");
-  dialsmith_core::widgets::factory::WidgetBuilder builder;
-  if (auto added = builder.add_from_entries(*entries); added) {
+  // Each widget is made and dropped; the first that fails is reported.
+  std::optional<dialsmith_core::DialsmithError> failure;
+  auto walked = dialsmith_core::parser::for_each_annotation(
+      *text,
+      [&](const dialsmith_core::parser::ConfigEntry& entry) {
+        if (failure) return;
+        auto widget = dialsmith_core::widgets::factory::WidgetFactory::create_from_entry(entry);
+        if (!widget) failure = std::move(widget.error());
+      },
+      dialsmith_core::parser::Problems::Ignore);
+  if (!walked) failure = std::move(walked.error());
+  if (!failure) {
     output::line("- All widgets created successfully");
   } else {
     output::line("- " + paint("Widget creation warning", Style{}.yellow()) + ": " +
-                 logging::escape_terminal_controls(added.error().message()));
+                 logging::escape_terminal_controls(failure->message()));
   }
   return verdict(args, *text);
 }

@@ -98,10 +98,16 @@ Result<std::size_t> for_each_annotation(std::string_view text,
                                         const std::function<void(const ConfigEntry&)>& on_entry,
                                         Problems problems = Problems::Warn);
 
-// The number of entries `parse_annotations` would return, with the same
-// warnings and errors, without building any entry: the decorators are only
-// checked (see check_decorator_line).
-Result<std::size_t> count_annotations(std::string_view text);
+// How many decorators of a scan gave an entry and how many failed to parse.
+struct ScanCounts {
+  std::size_t entries = 0;
+  std::size_t failed = 0;  // the DecoratorFailed problems of scan_annotations
+};
+
+// The counts of the scan `parse_annotations` makes, with the same warnings
+// and errors, without building any entry: the decorators are only checked
+// (see check_decorator_line).
+Result<ScanCounts> count_annotations(std::string_view text);
 
 // Writes the JSON form: {"key", "value", "annotation", "decorator"}.
 void write_json(json::JsonWriter& writer, const ConfigEntry& entry);

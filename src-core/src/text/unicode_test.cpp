@@ -18,6 +18,13 @@ TEST(Utf8, StrictValidation) {
       {"\xed\xa0\x80", false},      // surrogate
       {"\xf4\x90\x80\x80", false},  // above U+10FFFF
       {"ok\x80", false},            // stray continuation
+      // Long ASCII runs are checked a word at a time: a fault at any offset
+      // of the word, or in the bytes after the last whole word, still counts.
+      {"0123456789abcdef\xc3\xa9" "xyz", true},
+      {"0123456789abcde\xff", false},
+      {"0123456789\xc3\xa9" "abcdefgh\xc3", false},
+      {"01234567\xe2\x82\xac" "01234567", true},
+      {"0123456789abcdefg\xed\xa0\x80", false},
   };
   for (const auto& [bytes, valid] : cases) EXPECT_EQ(is_valid_utf8(bytes), valid) << bytes;
 }
