@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <span>
 #include <string>
 #include <thread>
@@ -337,6 +338,36 @@ TEST(ServeApi, StopEndsEventStreams) {
   server.stop();
   EXPECT_TRUE(first.wait_for_end(std::chrono::seconds(10)));
   EXPECT_TRUE(second.wait_for_end(std::chrono::seconds(10)));
+}
+
+// A request being answered when the server stops still gets its answer (a
+// write under way finishes); the server then stops.
+TEST(ServeApi, StopLetsAnAnswerUnderWayFinish) {
+  auto bound = serve::HttpServer::bind({.host = "127.0.0.1", .port = 0});
+  ASSERT_TRUE(bound.has_value());
+  std::unique_ptr<serve::HttpServer> server = std::move(*bound);
+  std::atomic<bool> entered = false;
+  std::atomic<bool> stopping = false;
+  // Larger than a socket takes at once, so the answer is still being sent when stop() closes connections.
+  const std::string answer(16 * 1024 * 1024, 'w');
+  server->start([&](const serve::Request&) {
+    entered = true;
+    for (int i = 0; i < 500 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Time for stop() to ask every connection to close.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return serve::Response{200, {{"Content-Type", "text/plain"}}, answer, {}};
+  });
+  HttpReply reply;
+  std::thread client([&] { reply = http_request(server->address().port, "GET", "/slow"); });
+  for (int i = 0; i < 500 && !entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(entered);
+  stopping = true;
+  server->stop();
+  client.join();
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body.size(), answer.size());
+  // Nothing is accepted any more.
+  EXPECT_EQ(http_request(server->address().port, "GET", "/").status, 0);
 }
 
 }  // namespace

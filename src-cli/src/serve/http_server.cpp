@@ -98,8 +98,16 @@ class Session : public std::enable_shared_from_this<Session> {
       self->timer_.cancel();
     });
   }
+  // A connection whose request is being answered ends after the answer, so a
+  // write that was under way when the server stopped still gets its reply.
   void shut_down() {
-    net::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+    net::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (self->answering_) {
+        self->last_answer_ = true;
+      } else {
+        self->close();
+      }
+    });
   }
 
  private:
@@ -127,13 +135,18 @@ class Session : public std::enable_shared_from_this<Session> {
     const bool keep_alive = message.keep_alive() && !request.body_too_large;
     const unsigned version = message.version();
 
+    answering_ = true;
     Response response;
     try {
       response = server_.handler(request);
     } catch (const std::exception& failure) {
       response = Response{500, {{"Content-Type", "text/plain; charset=utf-8"}}, std::string(failure.what()) + "\n", {}};
     }
-    if (response.events) return open_stream(std::move(response), version);
+    if (response.events) {
+      answering_ = false;
+      if (last_answer_) return close();
+      return open_stream(std::move(response), version);
+    }
     send(std::move(response), version, keep_alive);
   }
 
@@ -152,7 +165,9 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_after(IDLE_TIMEOUT);
     http::async_write(stream_, *message,
                       [self = shared_from_this(), message, keep_alive](beast::error_code error, std::size_t) {
+                        self->answering_ = false;
                         if (error || self->closed_) return self->close();
+                        if (self->last_answer_) return self->close();
                         if (keep_alive) return self->read();
                         self->linger();
                       });
@@ -257,6 +272,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<http::request_parser<http::string_body>> parser_;
   std::array<char, 1024> scratch_{};
   bool closed_ = false;
+  bool answering_ = false;    // a request is being handled or its answer written
+  bool last_answer_ = false;  // the server stops: close after this answer
 
   // An event stream.
   std::shared_ptr<EventFeed> feed_;
