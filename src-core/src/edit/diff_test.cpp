@@ -147,7 +147,8 @@ TEST(UnifiedDiffTest, PatchGivesTheNewText) {
     const std::string diff = unified_diff("f", old_text, new_text);
     EXPECT_EQ(diff.empty(), old_text == new_text);
     if (diff.empty()) continue;
-    EXPECT_EQ(apply_diff(old_text, diff), new_text) << "old:\n" << old_text << "\nnew:\n" << new_text << "\ndiff:\n" << diff;
+    EXPECT_EQ(apply_diff(old_text, diff), new_text)
+        << "old:\n" << old_text << "\nnew:\n" << new_text << "\ndiff:\n" << diff;
   }
 }
 

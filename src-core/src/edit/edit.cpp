@@ -100,7 +100,7 @@ bool continues_below(std::string_view text, std::size_t at) {
       if (close == std::string_view::npos) return false;
       at = close + closing.size();
     } else {
-      at = text.find('\n', at);
+      at = text.find_first_of("\r\n", at);  // Lua ends a line at either
     }
   }
   if (at >= text.size()) return false;

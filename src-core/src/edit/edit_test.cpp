@@ -177,7 +177,8 @@ TEST_F(PlanEditsTest, DescribesEachChange) {
                                    LINE_HEIGHT + "config.line_height = 1.15\n" + SCHEME +
                                    "config.color_scheme = 'Dracula'\n");
   const EditResult<EditPlan> plan = plan_edits(
-      text, requests({{"config.line_height", "1.23"}, {"widget-font-size", "13"}, {"config.color_scheme", "Tokyo Night"}}));
+      text,
+      requests({{"config.line_height", "1.23"}, {"widget-font-size", "13"}, {"config.color_scheme", "Tokyo Night"}}));
   ASSERT_TRUE(plan.has_value()) << plan.error().message;
   ASSERT_EQ(plan->changes.size(), 3u);
 
@@ -228,7 +229,8 @@ struct FailureCase {
 };
 
 TEST_F(PlanEditsTest, Failures) {
-  const std::string text = builder(FONT_SIZE + "config.font_size = 13\n" + SCHEME + "config.color_scheme = 'Dracula'\n" +
+  const std::string text = builder(FONT_SIZE + "config.font_size = 13\n" + SCHEME +
+                                   "config.color_scheme = 'Dracula'\n" +
                                    COLOR + "config.bg = \"#000000\"\n" + FONT_SIZE +
                                    "config.font = wezterm.font(\"X\")\n" + FONT_SIZE + "config.size = 13\n  + 1\n");
   std::string many;
@@ -300,7 +302,9 @@ std::optional<WidgetValue> other_value(const widgets::traits::Widget& widget) {
         if (!(WidgetValue::string(theme["name"].get<std::string>()) == now)) return WidgetValue::string(theme["name"]);
       }
     }
-    if (kind == "color_picker") return WidgetValue::string(now == WidgetValue::string("#000000") ? "#ffffff" : "#000000");
+    if (kind == "color_picker") {
+      return WidgetValue::string(now == WidgetValue::string("#000000") ? "#ffffff" : "#000000");
+    }
   }
   return std::nullopt;
 }

@@ -26,6 +26,10 @@ bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >
 bool is_name_char(char c) { return is_digit(c) || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 // Lua's white space within one line (a line feed ends the value text).
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+// Lua ends a line at a line feed or at a lone carriage return; the scanner
+// splits at line feeds only, so a value text may hold a carriage return.
+constexpr std::string_view LINE_BREAKS = "\r\n";
+bool is_line_break(char c) { return c == '\r' || c == '\n'; }
 
 int hex_value(char c) {
   if (is_digit(c)) return c - '0';
@@ -89,7 +93,7 @@ std::expected<Scanned, std::string> scan_quoted(std::string_view text) {
   std::string value;
   std::size_t i = 1;
   while (true) {
-    if (i >= text.size() || text[i] == '\n') return Failure(std::string(STRING_OPEN));
+    if (i >= text.size() || is_line_break(text[i])) return Failure(std::string(STRING_OPEN));
     const char c = text[i];
     if (c == quote) return Scanned{i + 1, std::move(value)};
     if (c != '\\') {
@@ -98,7 +102,7 @@ std::expected<Scanned, std::string> scan_quoted(std::string_view text) {
       continue;
     }
     ++i;
-    if (i >= text.size() || text[i] == '\n' || text[i] == '\r') return Failure(std::string(STRING_OPEN));
+    if (i >= text.size() || is_line_break(text[i])) return Failure(std::string(STRING_OPEN));
     const char e = text[i];
     switch (e) {
       case 'a': value += '\a'; ++i; continue;
@@ -201,7 +205,7 @@ std::expected<Literal, std::string> scan_literal(std::string_view text) {
     const std::optional<std::size_t> level = long_bracket_level(text, 0);
     if (!level) return Failure(std::string(NOT_A_LITERAL));
     const std::size_t open = *level + 2;
-    const std::size_t line_end = text.find('\n');
+    const std::size_t line_end = text.find_first_of(LINE_BREAKS);
     const std::size_t end = long_bracket_end(text.substr(0, line_end), open, *level);
     if (end == std::string_view::npos) return Failure(std::string(LONG_STRING_OPEN));
     return Literal{LiteralKind::String, QuoteStyle::LongBracket, end,
@@ -232,12 +236,20 @@ std::expected<void, std::string> check_trailer(std::string_view text, std::size_
   }
   while (at < text.size()) {
     if (text.substr(at, 2) != "--") {
-      if (separated || text[at] == '\n') return Failure(std::string(CODE_AFTER));
+      if (separated || is_line_break(text[at])) return Failure(std::string(CODE_AFTER));
       return Failure(std::string(EXPRESSION));
     }
     const std::optional<std::size_t> level = long_bracket_level(text, at + 2);
-    if (!level) return {};  // a comment to the end of the line
-    const std::size_t line_end = text.find('\n', at);
+    const std::size_t line_end = text.find_first_of(LINE_BREAKS, at);
+    if (!level) {
+      // A comment to the end of the line; code after a line break in the
+      // value text would be read by Lua on a line of its own.
+      if (line_end == std::string_view::npos ||
+          text.find_first_not_of(" \t\v\f\r\n", line_end) == std::string_view::npos) {
+        return {};
+      }
+      return Failure(std::string(CODE_AFTER));
+    }
     const std::size_t end = long_bracket_end(text.substr(0, line_end), at + 2 + *level + 2, *level);
     if (end == std::string_view::npos) {
       // A block comment running on: what comes after it still belongs to the
@@ -253,7 +265,7 @@ std::expected<void, std::string> check_trailer(std::string_view text, std::size_
 }  // namespace
 
 std::expected<Literal, std::string> read_literal(std::string_view value_text) {
-  if (value_text.empty() || value_text.starts_with("--") || value_text[0] == '\n') {
+  if (value_text.empty() || value_text.starts_with("--") || is_line_break(value_text[0])) {
     return Failure(std::string(CONTINUES));
   }
   auto literal = scan_literal(value_text);

@@ -75,6 +75,12 @@ const ReadCase READ_CASES[] = {
     refused("13,,", CODE_AFTER),
     refused("13, font = 14", CODE_AFTER),
     refused("", CONTINUES),
+    // Lua ends a line at a lone carriage return too.
+    refused("13 -- c\r+ 1", CODE_AFTER),
+    editable("13 -- c\r \t", Number, QuoteStyle::None, 2, "13"),
+    refused("\"a\rb\"", STRING_OPEN),
+    refused("[[a\rb]]", "the long string is not closed on this line"),
+    refused("13 --[[ a\r ]]", CONTINUES),
     refused("-- the value is below", CONTINUES),
     // Quoted strings and Lua's escapes.
     editable("\"Dracula\"", String, QuoteStyle::Double, 9, "Dracula"),
@@ -168,7 +174,9 @@ TEST(ReadLiteralTest, AgreesWithLuaOnRandomTexts) {
   int accepted = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string text;
-    for (int length = static_cast<int>(random() % 12); length > 0; --length) text += alphabet[random() % alphabet.size()];
+    for (int length = static_cast<int>(random() % 12); length > 0; --length) {
+      text += alphabet[random() % alphabet.size()];
+    }
     const auto literal = read_literal(text);
     if (!literal) continue;
     ++accepted;
@@ -176,7 +184,9 @@ TEST(ReadLiteralTest, AgreesWithLuaOnRandomTexts) {
     ASSERT_TRUE(lua.has_value()) << text;
     switch (literal->kind) {
       case LiteralKind::String: EXPECT_EQ(std::get<std::string>(*lua), literal->value) << text; break;
-      case LiteralKind::Number: EXPECT_EQ(std::get<double>(*lua), text::parse_decimal_f64(literal->value)) << text; break;
+      case LiteralKind::Number:
+        EXPECT_EQ(std::get<double>(*lua), text::parse_decimal_f64(literal->value)) << text;
+        break;
       case LiteralKind::Boolean: EXPECT_EQ(std::get<bool>(*lua), literal->value == "true") << text; break;
     }
     // The whole value text as a table field: the same first value.
