@@ -275,6 +275,7 @@ async function main() {
     // The status line fades on its own; hide it now so the picture is calm.
     await page.$eval('#status', (n) => n.classList.remove('visible'));
     await page.mouse.move(0, 0);
+    await page.evaluate(() => document.activeElement && document.activeElement.blur());
     await page.evaluate(() => window.scrollTo(0, 0));
     await page.setViewport({ width: 1200, height: 600 }); // the picture is as tall as the page
     await sleep(250);
