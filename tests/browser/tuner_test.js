@@ -194,10 +194,9 @@ async function main() {
   const y = box.y + box.height / 2;
   await page.mouse.move(xOf(start), y);
   await page.mouse.down();
-  for (let i = 1; i <= 20; i += 1) {
-    await page.mouse.move(xOf(start) + ((xOf(20) - xOf(start)) * i) / 20, y);
-    await sleep(15);
-  }
+  // A quick drag: its last positions come sooner than one write interval
+  // after the first, so only the trailing write can bring 20 to the file.
+  await page.mouse.move(xOf(20), y, { steps: 4 });
   await page.mouse.up();
   const dragged = await range.evaluate((n) => Number(n.value));
   assert.equal(dragged, 20, 'the drag ends on 20');
@@ -282,6 +281,16 @@ async function main() {
     fs.mkdirSync(path.dirname(screenshotPath), { recursive: true });
     await page.screenshot({ path: screenshotPath, fullPage: true });
   }
+
+  // --- a narrow window: one column, nothing wider than the window ---------------
+  step('checking a narrow window');
+  await page.setViewport({ width: 390, height: 800 });
+  const narrow = await page.evaluate(() => ({
+    columns: getComputedStyle(document.getElementById('widgets')).gridTemplateColumns.split(' ').length,
+    overflow: document.documentElement.scrollWidth - window.innerWidth,
+  }));
+  assert.deepEqual(narrow, { columns: 1, overflow: 0 }, 'a narrow window shows one column without sideways scrolling');
+  await page.setViewport({ width: 1200, height: 900 });
 
   // --- a refused value: message beside the control, file untouched -------------
   step('typing an out-of-range font size');
