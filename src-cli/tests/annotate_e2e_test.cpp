@@ -69,7 +69,7 @@ const std::string kScheme =
     R"x(-- @ui:select(options="Catppuccin Mocha, Catppuccin Macchiato, Catppuccin Latte, Tokyo Night, Tokyo Night Storm, Dracula (Official), nord, Builtin Solarized Dark, One Dark (Gogh), Kanagawa (Gogh), rose-pine, Everforest Dark (Gogh), Monokai Pro (Gogh), GitHub Dark", allow_custom=true, tooltip="Built-in colour scheme by name (case-sensitive)") type=string)x";
 
 std::string builder_diff(const std::string& path) {
-  return "--- a/" + path + "\n+++ b/" + path +
+  return "--- a" + path + "\n+++ b" + path +
          "\n"
          "@@ -2,14 +2,22 @@\n"
          " local config = wezterm.config_builder()\n"
@@ -220,7 +220,7 @@ TEST_F(AnnotateE2E, Messages) {
        "Error: Failed to read configuration file\n\nCaused by:\n    No such file or directory (os error 2)\n"},
       {"control characters of the file are escaped",
        {"annotate", control.string()},
-       "--- a/" + control.string() + "\n+++ b/" + control.string() +
+       "--- a" + control.string() + "\n+++ b" + control.string() +
            "\n@@ -1 +1,4 @@\n+-- <<TUNER-START>>\n+" + kFontSize +
            "\n config.font_size = 13 -- \\u{1b}]0;pwned\\u{7}\n+-- <<TUNER-END>>\n"
            "Would annotate 1 setting: 1 slider\n"},

@@ -212,12 +212,12 @@ TEST(Set, ChangesTheLiteralOnly) {
 TEST(Set, DryRunAndJson) {
   const SetCase cases[] = {
       {"dry run prints a diff and writes nothing", kSlider, {"--dry-run"}, {"config.font_size=14"},
-       "--- a/{file}\n+++ b/{file}\n@@ -1,6 +1,6 @@\n local config = {}\n -- <<TUNER-START>>\n"
+       "--- a{file}\n+++ b{file}\n@@ -1,6 +1,6 @@\n local config = {}\n -- <<TUNER-START>>\n"
        " -- @ui:slider(min=8, max=72, step=1) type=int\n-config.font_size = 13\n+config.font_size = 14\n"
        " -- <<TUNER-END>>\n return config\n"},
       {"dry run keeps CRLF line ends in the diff", crlf(kSlider),
        {"--dry-run"}, {"config.font_size=14"},
-       "--- a/{file}\n+++ b/{file}\n@@ -1,6 +1,6 @@\n local config = {}\r\n -- <<TUNER-START>>\r\n"
+       "--- a{file}\n+++ b{file}\n@@ -1,6 +1,6 @@\n local config = {}\r\n -- <<TUNER-START>>\r\n"
        " -- @ui:slider(min=8, max=72, step=1) type=int\r\n-config.font_size = 13\r\n+config.font_size = 14\r\n"
        " -- <<TUNER-END>>\r\n return config\r\n"},
       {"dry run of no change prints nothing", kSlider, {"-n"}, {"config.font_size=13"}, ""},

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialsmith_core/edit/literal.h"
+#include "dialsmith_core/edit/edit.h"
 #include "dialsmith_core/json/writer.h"
 #include "dialsmith_core/scanner.h"
 #include "dialsmith_core/widgets/factory.h"
@@ -154,10 +154,10 @@ void write_render_data(json::JsonWriter& writer, const widgets::traits::RenderDa
   writer.end_object();
 }
 
-void write_widget(json::JsonWriter& writer, const WidgetRecord& record) {
+void write_widget(json::JsonWriter& writer, std::string_view text, const WidgetRecord& record) {
   const ConfigEntry& entry = *record.entry;
   const widgets::traits::WidgetConfig& config = record.widget->config();
-  const auto literal = edit::read_literal(entry.value);
+  const auto literal = edit::editable_literal(text, entry.value, entry.value_offset + entry.value_length);
 
   writer.begin_object();
   writer.key("id");
@@ -224,7 +224,7 @@ InspectReport inspect_report(std::string_view text, const InspectOptions& option
   write_optional(writer, inspection.error);
   writer.key("widgets");
   writer.begin_array();
-  for (const WidgetRecord& record : inspection.widgets) write_widget(writer, record);
+  for (const WidgetRecord& record : inspection.widgets) write_widget(writer, text, record);
   writer.end_array();
   writer.key("problems");
   writer.begin_array();

@@ -182,6 +182,26 @@ TEST_F(InspectTest, WidgetMembers) {
   EXPECT_TRUE(widgets[2]["not_editable_reason"].is_string());
 }
 
+// "editable" gives the answer an edit gives: a literal whose expression goes
+// on below it is not editable, and one ended by a comma is.
+TEST_F(InspectTest, EditableAsAnEditSeesIt) {
+  const std::string text = region(
+      "-- @ui:slider(min=1, max=100)\n"
+      "config.a = 13\n"
+      "  + 1\n"
+      "-- @ui:slider(min=1, max=100)\n"
+      "config.b = 13,\n"
+      "-- @ui:slider(min=1, max=100)\n"
+      "config.c = 13 -- points\n"
+      "-- more notes\n");
+  const nlohmann::json widgets = parsed(text)["widgets"];
+  ASSERT_EQ(widgets.size(), 3u) << widgets.dump(2);
+  EXPECT_EQ(widgets[0]["editable"], false);
+  EXPECT_EQ(widgets[0]["not_editable_reason"], "the value continues on the next line");
+  EXPECT_EQ(widgets[1]["editable"], true);
+  EXPECT_EQ(widgets[2]["editable"], true);
+}
+
 TEST_F(InspectTest, Findings) {
   struct Case {
     std::string name;

@@ -157,7 +157,10 @@ std::string unified_diff(std::string_view name, std::string_view old_text, std::
   const std::vector<std::string_view> b = split_lines(new_text);
   const std::vector<Op> ops = edit_script(a, b);
 
-  std::string out = "--- a/" + std::string(name) + "\n+++ b/" + std::string(name) + "\n";
+  // An absolute name reads like git's: "a/tmp/x.lua", not "a//tmp/x.lua".
+  std::string_view shown = name;
+  while (shown.starts_with('/')) shown.remove_prefix(1);
+  std::string out = "--- a/" + std::string(shown) + "\n+++ b/" + std::string(shown) + "\n";
   auto next_change = [&](std::size_t from) {
     while (from < ops.size() && ops[from].kind == OpKind::Equal) ++from;
     return from;

@@ -120,6 +120,21 @@ std::optional<std::string> apply_diff(const std::string& old_text, const std::st
   return out;
 }
 
+// The headers name the file as git does: relative names behind a/ and b/, an
+// absolute one without its leading slash.
+TEST(UnifiedDiffTest, Headers) {
+  const struct {
+    std::string name, header;
+  } cases[] = {
+      {"wezterm.lua", "--- a/wezterm.lua\n+++ b/wezterm.lua\n"},
+      {"dots/wezterm.lua", "--- a/dots/wezterm.lua\n+++ b/dots/wezterm.lua\n"},
+      {"/home/u/.wezterm.lua", "--- a/home/u/.wezterm.lua\n+++ b/home/u/.wezterm.lua\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(unified_diff(c.name, "x\n", "y\n").starts_with(c.header + "@@ -1 +1 @@\n")) << c.name;
+  }
+}
+
 // Random edits of random texts: the diff always turns the old text into the new.
 TEST(UnifiedDiffTest, PatchGivesTheNewText) {
   std::mt19937 random(20261213);

@@ -208,14 +208,9 @@ EditResult<Planned> plan_one(std::string_view text, const std::vector<ConfigEntr
   if (!match) return edit_error(EditError::Kind::UnknownKey, unknown_key_message(request.key, entries), request.key);
   const ConfigEntry& entry = entries[match->index];
 
-  const std::expected<Literal, std::string> literal = read_literal(entry.value);
+  const std::expected<Literal, std::string> literal =
+      editable_literal(text, entry.value, entry.value_offset + entry.value_length);
   if (!literal) return edit_error(EditError::Kind::NotEditable, literal.error(), request.key, entry.line);
-  const std::string_view after = std::string_view(entry.value).substr(literal->length);
-  const std::size_t first = after.find_first_not_of(" \t\v\f\r");
-  const bool separated = first != std::string_view::npos && (after[first] == ',' || after[first] == ';');
-  if (!separated && continues_below(text, entry.value_offset + entry.value_length)) {
-    return edit_error(EditError::Kind::NotEditable, "the value continues on the next line", request.key, entry.line);
-  }
 
   const Result<WidgetValue> current = WidgetFactory::parse_config_value(entry.value, entry.annotation);
   const ValueKind kind = current ? kind_of(*current) : kind_for_type(entry.annotation);
@@ -273,6 +268,19 @@ EditResult<Planned> plan_one(std::string_view text, const std::vector<ConfigEntr
 }
 
 }  // namespace
+
+std::expected<Literal, std::string> editable_literal(std::string_view text, std::string_view value,
+                                                    std::size_t value_end) {
+  std::expected<Literal, std::string> literal = read_literal(value);
+  if (!literal) return literal;
+  const std::string_view after = value.substr(literal->length);
+  const std::size_t first = after.find_first_not_of(" \t\v\f\r");
+  const bool separated = first != std::string_view::npos && (after[first] == ',' || after[first] == ';');
+  if (!separated && continues_below(text, value_end)) {
+    return std::unexpected(std::string("the value continues on the next line"));
+  }
+  return literal;
+}
 
 EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests) {
   Result<parser::ScanResult> scan = parser::scan_annotations(text);
