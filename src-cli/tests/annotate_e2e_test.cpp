@@ -229,6 +229,16 @@ TEST_F(AnnotateE2E, Messages) {
   EXPECT_EQ(read_file(nothing), "return {\n  enable_tab_bar = false,\n}\n");
 }
 
+// The diff of a CRLF file keeps its CRLF line ends, as set's does, so it
+// still applies to the file; no carriage return is shown escaped.
+TEST_F(AnnotateE2E, DiffOfACrlfFileKeepsItsLineEnds) {
+  const fs::path file = copy_fixture("annotate/table.lua");
+  const RunResult result = run_dialsmith({"annotate", file.string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("\n+\t-- <<TUNER-START>>\r\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("\\u{d}"), std::string::npos) << result.out;
+}
+
 // What annotate adds is what set (and the tuner page) edits: font size,
 // opacity, cursor style, colour scheme and colours change in place, an
 // integer setting stays whole.

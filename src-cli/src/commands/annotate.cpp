@@ -198,7 +198,7 @@ CommandResult handle_annotate(cli::AnnotateArgs args) {
     print_json(*result, diff, write);
     return {};
   }
-  if (!args.write) output::write(logging::escape_terminal_controls(diff));
+  if (!args.write) output::write(terminal_diff(diff));
   print_summary(*result, args.write);
   if (write) output::line("Wrote " + logging::escape_terminal_controls(display_path(args.file)) + ".");
   return {};

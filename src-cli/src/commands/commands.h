@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,11 @@ void print_widget_listing(
 // A failure is "Failed to read configuration file" caused by the reader's
 // message (the operating system's, or "stream did not contain valid UTF-8").
 std::expected<std::string, FrontError> read_config_file(const std::filesystem::path& file);
+
+// A unified diff made safe for the terminal: CRLF line ends stay (so the diff
+// still applies to a CRLF file); every other control character is escaped
+// like the rest of the output.
+std::string terminal_diff(std::string_view diff);
 
 // A path as text for display: bytes that are not valid UTF-8 become U+FFFD.
 std::string display_path(const std::filesystem::path& file);

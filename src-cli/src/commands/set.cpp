@@ -23,20 +23,6 @@ using dialsmith_core::edit::PlannedChange;
 // Text from the file or the command line, made safe for the terminal.
 std::string shown(std::string_view text) { return logging::escape_terminal_controls(text); }
 
-// The diff keeps its CRLF line ends (so it still applies to the file); every
-// other control character is escaped like the rest of the output.
-std::string shown_diff(std::string_view diff) {
-  std::string out;
-  std::size_t start = 0;
-  for (std::size_t at = diff.find("\r\n"); at != std::string_view::npos; at = diff.find("\r\n", start)) {
-    out += shown(diff.substr(start, at - start));
-    out += "\r\n";
-    start = at + 2;
-  }
-  out += shown(diff.substr(start));
-  return out;
-}
-
 // The pairs were checked on the command line: each has a "=" after a
 // non-empty key. The value is everything after the first "=".
 std::vector<ChangeRequest> requests_of(const std::vector<std::string>& pairs) {
@@ -186,7 +172,7 @@ CommandResult handle_set(cli::SetArgs args) {
   if (args.format == "json") {
     output::line(json_report(file, *plan, requests, args.dry_run, write, diff));
   } else if (args.dry_run) {
-    output::write(shown_diff(diff));
+    output::write(terminal_diff(diff));
   } else {
     for (const PlannedChange& change : plan->changes) output::line(change_line(change, requests));
   }
