@@ -9,15 +9,14 @@
 #      the commands on one 10 MB decorator line, as multiples of the file size.
 #   3. Start-up latency on examples/wezterm.lua: `parse` and `validate --all`
 #      against `luac5.4 -p` on the same file, `--version` and `widgets`
-#      against /bin/true, and `set` (on a copy) and `inspect` next to parse.
+#      against /bin/true, `inspect` next to them.
+#   4. `set` writing one value into a copy of the example (the copy is
+#      restored before every run, so each run really writes), next to `parse`
+#      and `luac5.4 -p` on the same copy: what the write adds is the plan, the
+#      Lua check, the rename and the flushes.
 #
 # Each goal is printed with "ok" or "MISSED"; the script fails only when a
 # command fails or a tool is missing, since timings depend on the machine.
-#
-# Last, `set` writing one value into a copy of the example (the copy is
-# restored before every run, so each run really writes), next to `parse` and
-# `luac5.4 -p` on the same copy: what the write adds is the plan, the Lua
-# check, the rename and the flushes.
 #
 #   scripts/bench-latency.sh <path-to-dialsmith>
 #
@@ -73,7 +72,8 @@ awk -v bytes=10000000 'BEGIN {
   printf "last], type=string)\nconfig.choice = \"o1\"\n-- <<TUNER-END>>\nreturn config\n"
 }' > "$line"
 
-if ! luac5.4 -p "$big" "$line"; then
+# One file per run: luac5.4 -p with two files frees a block twice.
+if ! luac5.4 -p "$big" || ! luac5.4 -p "$line"; then
   echo "bench-latency: the generated files are not valid Lua" >&2
   exit 1
 fi
@@ -119,7 +119,10 @@ peak() {
   local file=$1 bytes=$2 factor=$3 extra_kb=$4 label=$5
   shift 5
   local status=0
-  /usr/bin/time -f %M -o "$work/peak" "$dialsmith" "$@" "$file" > /dev/null 2> "$work/stderr" || status=$?
+  # The file comes first for set (set FILE KEY=VALUE), last for the others.
+  local args=("$@" "$file")
+  [[ $1 == set ]] && args=(set "$file" "${@:2}")
+  /usr/bin/time -f %M -o "$work/peak" "$dialsmith" "${args[@]}" > /dev/null 2> "$work/stderr" || status=$?
   local kb
   kb=$(tail -n 1 "$work/peak")
   awk -v label="$label" -v kb="$kb" -v bytes="$bytes" -v factor="$factor" -v extra="$extra_kb" -v status="$status" 'BEGIN {
@@ -161,8 +164,6 @@ peak "$line" "$line_bytes" 20 0 "debug --ast --widgets" debug --ast --widgets
 # A small file: what is measured is mostly the process itself (loading,
 # command line, logging, registration of the widget kinds).
 q_example=$(q "$example")
-cp "$example" "$work/example.lua"
-q_copy=$(q "$work/example.lua")
 extra=()
 for args in "parse $q_example" "validate --all $q_example" "widgets" "--version"; do
   if ! eval "$q_dialsmith $args" > /dev/null; then
@@ -170,9 +171,6 @@ for args in "parse $q_example" "validate --all $q_example" "widgets" "--version"
     exit 1
   fi
 done
-if "$dialsmith" set "$work/example.lua" config.font_size=13 > /dev/null 2>&1; then
-  extra+=(-n set "$q_dialsmith set $q_copy config.font_size=13")
-fi
 if "$dialsmith" inspect "$example" > /dev/null 2>&1; then
   extra+=(-n inspect "$q_dialsmith inspect $q_example")
 fi
@@ -215,8 +213,10 @@ write_runs=(-n set "$q_dialsmith set $q_copy config.font_size=14" -n parse "$q_d
 if command -v luac5.4 >/dev/null; then
   write_runs+=(-n luac "luac5.4 -p $q_copy")
 fi
-hyperfine -N --warmup 10 --min-runs 200 --prepare "cp $q_example $q_copy" --export-csv "$work/set.csv" \
-  "${write_runs[@]}"
+echo
+echo "== set writing into a copy of the example (restored before each run)"
+hyperfine -N --warmup 10 --min-runs 200 --prepare "cp $q_example $q_copy" --export-csv "$work/set.csv" --style none \
+  "${write_runs[@]}" > /dev/null
 awk -F, 'NR > 1 { median[$1] = $4 }
   END {
     printf "%-13s %10s %9s\n", "command", "median ms", "/ parse"

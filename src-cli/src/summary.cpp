@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "console.h"
 #include "dialsmith_core/parser.h"
@@ -104,26 +105,37 @@ void print_row(std::string_view id, const dialsmith_core::widgets::traits::Widge
                           {value, Style{}.cyan()}}));
 }
 
-}  // namespace
+void print_layout_row(std::string_view id, std::string_view key) {
+  output::line("  📄 Widget: " + console::paint(logging::escape_terminal_controls(id), Style{}.cyan()));
+  output::line("    Config: " + console::paint(logging::escape_terminal_controls(key), Style{}.green()));
+}
 
-// The widgets are not held: every widget is made once to learn whether all
-// can be (the table has no rows otherwise) and where each id is first and
-// last, then again, one at a time, as its row is printed. Only the widgets
-// of repeated ids are kept between the walks. The factory names a widget by
-// generate_widget_id of its entry's key and gives it that key.
-dialsmith_core::Result<void> print_widget_summary(std::string_view text, std::size_t count, bool layout) {
-  using console::paint;
-  if (count == 0) {
-    output::line(paint("No widgets found in configuration", Style{}.yellow()));
-    return {};
+// A small file: its widgets are held in a builder, made once each.
+dialsmith_core::Result<void> print_held(std::string_view text, bool layout) {
+  dialsmith_core::widgets::factory::WidgetBuilder builder;
+  std::optional<dialsmith_core::DialsmithError> failure;
+  auto added = walk_entries(text, [&](const ConfigEntry& entry, std::size_t) {
+    if (failure) return;
+    if (auto id = builder.add_from_entry(entry); !id) failure = std::move(id).error();
+  });
+  if (!added) return added;
+  if (failure) return dialsmith_core::fail(std::move(*failure));
+  const std::vector<std::string> ids = builder.widget_ids();
+  for (const std::string& id : ids) print_row(id, *builder.get_widget(id));
+  if (layout) {
+    output::line();
+    output::line(console::paint("Generated Layout:", Style{}.bold().underline()));
+    for (const std::string& id : ids) print_layout_row(id, builder.get_widget(id)->config().key);
   }
+  return {};
+}
 
-  output::line();
-  output::line(paint("Widget Summary:", Style{}.bold().underline()));
-  const Style bold = Style{}.bold();
-  output::line(table_row({Cell{"Widget ID", bold}, {"Type", bold}, {"Config Key", bold}, {"Current Value", bold}}));
-  output::line(rule());
-
+// A large file: the widgets are not held. Every widget is made once to learn
+// whether all can be (the table has no rows otherwise) and where each id is
+// first and last, then again, one at a time, as its row is printed. Only the
+// widgets of repeated ids are kept between the walks. The factory names a
+// widget by generate_widget_id of its entry's key and gives it that key.
+dialsmith_core::Result<void> print_streamed(std::string_view text, bool layout) {
   std::unordered_map<std::string, IdSpan> spans;
   std::optional<dialsmith_core::DialsmithError> failure;
   bool repeated = false;
@@ -175,16 +187,32 @@ dialsmith_core::Result<void> print_widget_summary(std::string_view text, std::si
 
   if (layout) {
     output::line();
-    output::line(paint("Generated Layout:", Style{}.bold().underline()));
+    output::line(console::paint("Generated Layout:", Style{}.bold().underline()));
     auto listed = rows([](const std::string& id, const ConfigEntry& entry,
                           const dialsmith_core::widgets::traits::Widget* kept) {
-      const std::string& key = kept != nullptr ? kept->config().key : entry.key;
-      output::line("  📄 Widget: " + paint(logging::escape_terminal_controls(id), Style{}.cyan()));
-      output::line("    Config: " + paint(logging::escape_terminal_controls(key), Style{}.green()));
+      print_layout_row(id, kept != nullptr ? kept->config().key : entry.key);
     });
     if (!listed) return listed;
   }
   return {};
+}
+
+}  // namespace
+
+dialsmith_core::Result<void> print_widget_summary(std::string_view text, std::size_t count, bool layout,
+                                                  std::size_t held_limit) {
+  using console::paint;
+  if (count == 0) {
+    output::line(paint("No widgets found in configuration", Style{}.yellow()));
+    return {};
+  }
+
+  output::line();
+  output::line(paint("Widget Summary:", Style{}.bold().underline()));
+  const Style bold = Style{}.bold();
+  output::line(table_row({Cell{"Widget ID", bold}, {"Type", bold}, {"Config Key", bold}, {"Current Value", bold}}));
+  output::line(rule());
+  return count <= held_limit ? print_held(text, layout) : print_streamed(text, layout);
 }
 
 }  // namespace dialsmith::summary

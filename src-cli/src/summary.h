@@ -19,7 +19,13 @@ namespace dialsmith::summary {
 // of its last entry. With no entries only "No widgets found in
 // configuration" is printed. A widget that cannot be created ends the table
 // after its header and rule with the core error.
-dialsmith_core::Result<void> print_widget_summary(std::string_view text, std::size_t count, bool layout);
+//
+// Up to `held_limit` entries the widgets are held while the table is printed;
+// beyond it they are made again row by row, so memory stays that of the text
+// (the output is the same either way).
+inline constexpr std::size_t kHeldWidgetLimit = 4096;
+dialsmith_core::Result<void> print_widget_summary(std::string_view text, std::size_t count, bool layout,
+                                                  std::size_t held_limit = kHeldWidgetLimit);
 
 // The kind label of a widget from its render data: the first of "slider",
 // "select", "color_picker", "theme_selector" present as a key, otherwise

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -63,8 +64,14 @@ TEST(DetectWidgetType, FromRenderDataKeys) {
 
 // The core kinds are named without building their render data; the name
 // must still be the key their render data has.
+void ensure_registered() {
+  if (dialsmith_core::widgets::registry::GLOBAL_REGISTRY().registered_types().value().empty()) {
+    ASSERT_TRUE(dialsmith_core::widgets::implementations::register_core_widgets().has_value());
+  }
+}
+
 TEST(DetectWidgetType, CoreKindsMatchTheirRenderData) {
-  ASSERT_TRUE(dialsmith_core::widgets::implementations::register_core_widgets().has_value());
+  ensure_registered();
   struct Case {
     const char* decorator;
     WidgetValue value;
@@ -85,6 +92,60 @@ TEST(DetectWidgetType, CoreKindsMatchTheirRenderData) {
     ASSERT_TRUE(widget.has_value()) << widget.error().message();
     EXPECT_EQ(detect_widget_type(**widget), c.kind);
     EXPECT_TRUE((*widget)->render_data().contains(std::string(c.kind)));
+  }
+}
+
+// The table of a large file is printed without holding its widgets; it
+// must read exactly as the one printed from held widgets, also where ids
+// repeat (the first position shows the last entry's widget and key) and
+// where a widget cannot be made (no rows, the same error).
+TEST(PrintWidgetSummary, StreamedTableReadsAsTheHeldOne) {
+  ensure_registered();
+  const std::string region =
+      "-- <<TUNER-START>>\n"
+      "-- @ui:slider(min=0, max=10)\nconfig.a_b = 1\n"
+      "-- @ui:select(options=\"x, y\") type=string\nconfig.c = \"y\"\n"
+      "-- @ui:slider(min=0, max=10)\nconfig.a.b = 3\n"
+      "-- @ui:slider(min=0, max=10)\nconfig.d = 4\n"
+      "-- @ui:slider(min=0, max=10)\nconfig.c = 5\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;  // nullptr: printed
+  };
+  const Case cases[] = {
+      {"repeated ids", region + "-- <<TUNER-END>>\n", nullptr},
+      {"a widget that cannot be made", region + "-- @ui:slider(min=0, max=1)\nconfig.e = wide\n-- <<TUNER-END>>\n",
+       "Invalid parameter value for 'value': cannot parse 'wide' as number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto counts = dialsmith_core::parser::count_annotations(c.text);
+    ASSERT_TRUE(counts.has_value());
+    std::string printed[2];
+    for (const std::size_t held_limit : {std::size_t{0}, kHeldWidgetLimit}) {
+      testing::internal::CaptureStdout();
+      auto result = print_widget_summary(c.text, counts->entries, true, held_limit);
+      std::fflush(stdout);
+      printed[held_limit == 0 ? 0 : 1] = testing::internal::GetCapturedStdout();
+      if (c.error == nullptr) {
+        EXPECT_TRUE(result.has_value()) << result.error().message();
+      } else {
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().message(), c.error);
+      }
+    }
+    EXPECT_EQ(printed[0], printed[1]);
+    if (c.error == nullptr) {
+      // widget-a-b: first at config.a_b, shown with config.a.b's widget.
+      EXPECT_NE(printed[1].find("widget-a-b           slider          config.a.b                     Number(3.0)"),
+                std::string::npos)
+          << printed[1];
+      EXPECT_LT(printed[1].find("widget-a-b "), printed[1].find("widget-c "));
+      EXPECT_NE(printed[1].find("  📄 Widget: widget-c\n    Config: config.c\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(printed[1].find("widget-"), std::string::npos);
+    }
   }
 }
 

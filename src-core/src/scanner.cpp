@@ -302,10 +302,10 @@ auto write_json_pieces(const std::function<void(std::string_view)>& write, Entri
   writer.begin_array();
   auto result = entries([&](const ConfigEntry& entry) {
     write_json(writer, entry);
-    if (writer.str().size() >= kPieceSize) write(writer.take());
+    if (writer.str().size() >= kPieceSize) writer.drain(write);
   });
   writer.end_array();
-  write(writer.take());
+  writer.drain(write);
   return result;
 }
 

@@ -54,7 +54,9 @@ void print_ast_section(std::string_view text) {
     output::line("📄 Config Entry:");
     output::line("  Key: " + paint(escape_terminal_controls(entry.key), Style{}.cyan()));
     output::line("  Value: " + paint(escape_terminal_controls(entry.value), Style{}.blue()));
-    output::line("  Annotation: " + dialsmith_core::ast::dump(entry.annotation));
+    // Written in two pieces: a long dump is not copied once more.
+    output::write("  Annotation: ");
+    output::line(dialsmith_core::ast::dump(entry.annotation));
     output::line();
   });
 }

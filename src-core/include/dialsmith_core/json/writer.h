@@ -45,6 +45,14 @@ class JsonWriter {
   // Hands the text written so far over and goes on with an empty buffer, so a
   // long document can be passed on piece by piece while it is written.
   std::string take() { return std::exchange(out_, {}); }
+  // Hands the text written so far to `sink` (as a view, valid during the
+  // call) and goes on with the same buffer emptied: a document passed on in
+  // many pieces reuses one buffer instead of growing a new one per piece.
+  template <typename Sink>
+  void drain(Sink&& sink) {
+    sink(std::string_view(out_));
+    out_.clear();
+  }
 
  private:
   void before_value();
