@@ -92,12 +92,13 @@ TEST(ServeAccess, TokenFromBearerOrCookie) {
       {"bearer one digit off", {{"Authorization", "Bearer " + token.substr(0, 31) + "0"}}, false},
       {"bearer alone", {{"Authorization", "Bearer"}}, false},
       {"bare token", {{"Authorization", token}}, false},
-      {"cookie", {{"Cookie", "dialsmith_token=" + token}}, true},
-      {"cookie among others", {{"Cookie", "a=1; dialsmith_token=" + token + "; b=2"}}, true},
-      {"second Cookie header", {{"Cookie", "a=1"}, {"Cookie", "dialsmith_token=" + token}}, true},
-      {"cookie of another name", {{"Cookie", "xdialsmith_token=" + token}}, false},
-      {"cookie with a wrong value", {{"Cookie", "dialsmith_token=" + token + "0"}}, false},
-      {"empty cookie", {{"Cookie", "dialsmith_token="}}, false},
+      {"cookie", {{"Cookie", "dialsmith_token_5173=" + token}}, true},
+      {"cookie among others", {{"Cookie", "a=1; dialsmith_token_5173=" + token + "; b=2"}}, true},
+      {"second Cookie header", {{"Cookie", "a=1"}, {"Cookie", "dialsmith_token_5173=" + token}}, true},
+      {"cookie of another name", {{"Cookie", "xdialsmith_token_5173=" + token}}, false},
+      {"cookie of another port", {{"Cookie", "dialsmith_token_5174=" + token}}, false},
+      {"cookie with a wrong value", {{"Cookie", "dialsmith_token_5173=" + token + "0"}}, false},
+      {"empty cookie", {{"Cookie", "dialsmith_token_5173="}}, false},
   };
   for (const Case& c : cases) {
     Request request;
@@ -122,7 +123,7 @@ TEST(ServeAccess, PageAddress) {
   EXPECT_EQ(Access("ab", {"::", 8080, false, true}).page_url(), "http://[::1]:8080/?token=ab");
   EXPECT_EQ(Access("ab", {"192.168.1.20", 8080, false, false}).page_url(), "http://192.168.1.20:8080/?token=ab");
   EXPECT_EQ(Access("ab", {"::1", 8080, true, false}).token_cookie(),
-            "dialsmith_token=ab; HttpOnly; SameSite=Strict; Path=/");
+            "dialsmith_token_8080=ab; HttpOnly; SameSite=Strict; Path=/");
 }
 
 }  // namespace

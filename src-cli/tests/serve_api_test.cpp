@@ -21,7 +21,7 @@ namespace {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kBearer = std::string("Bearer ") + TEST_TOKEN;
-const std::string kCookie = std::string("dialsmith_token=") + TEST_TOKEN;
+const std::string kCookie = std::string("dialsmith_token_$PORT=") + TEST_TOKEN;
 
 enum class BodyIs {
   Anything,
@@ -89,7 +89,7 @@ TEST(ServeApi, RequestTable) {
        "", 401},
       {"config with the cookie", "GET", "/api/config", {{"Cookie", "theme=dark; " + kCookie + "; x=1"}}, "", 200,
        BodyIs::Document},
-      {"config with a wrong cookie", "GET", "/api/config", {{"Cookie", "dialsmith_token=00112233"}}, "", 401},
+      {"config with a wrong cookie", "GET", "/api/config", {{"Cookie", "dialsmith_token_$PORT=00112233"}}, "", 401},
       {"token in the query is not enough for the API", "GET", std::string("/api/config?token=") + TEST_TOKEN, {}, "",
        401},
       {"write without token", "PUT", "/api/widgets/widget-font-size", {}, put_body("14"), 401},
@@ -182,7 +182,7 @@ TEST(ServeApi, RequestTable) {
     const bool token_in_query = c.target == std::string("/?token=") + TEST_TOKEN;
     EXPECT_EQ(reply.header("Set-Cookie").has_value(), token_in_query);
     if (token_in_query) {
-      EXPECT_EQ(reply.header("Set-Cookie"), kCookie + "; HttpOnly; SameSite=Strict; Path=/");
+      EXPECT_EQ(reply.header("Set-Cookie"), replace_all(kCookie, "$PORT", port) + "; HttpOnly; SameSite=Strict; Path=/");
     }
     if (c.status == 405) {
       EXPECT_TRUE(reply.header("Allow").has_value());

@@ -65,8 +65,10 @@ std::string Access::page_url() const {
   return "http://" + url_host(host) + ":" + std::to_string(address_.port) + "/?token=" + token_;
 }
 
+std::string Access::cookie_name() const { return std::string(TOKEN_COOKIE) + std::to_string(address_.port); }
+
 std::string Access::token_cookie() const {
-  return std::string(TOKEN_COOKIE) + "=" + token_ + "; HttpOnly; SameSite=Strict; Path=/";
+  return cookie_name() + "=" + token_ + "; HttpOnly; SameSite=Strict; Path=/";
 }
 
 bool Access::host_allowed(std::string_view host_header) const {
@@ -113,6 +115,7 @@ bool Access::request_has_token(const Request& request) const {
       return true;
     }
   }
+  const std::string name = cookie_name();
   for (const Header& header : request.headers) {
     if (!equal_ignoring_case(header.name, "Cookie")) continue;
     std::string_view rest = header.value;
@@ -121,7 +124,7 @@ bool Access::request_has_token(const Request& request) const {
       const std::string_view pair = trim(rest.substr(0, end));
       rest.remove_prefix(std::min(end + 1, rest.size()));
       const std::size_t equals = pair.find('=');
-      if (equals == std::string_view::npos || pair.substr(0, equals) != TOKEN_COOKIE) continue;
+      if (equals == std::string_view::npos || pair.substr(0, equals) != name) continue;
       if (token_matches(pair.substr(equals + 1))) return true;
     }
   }

@@ -22,7 +22,10 @@
 
 namespace dialsmith::serve {
 
-inline constexpr std::string_view TOKEN_COOKIE = "dialsmith_token";
+// The token cookie's name is this prefix and the port ("dialsmith_token_5173"):
+// cookies are shared by every port of a host, so two servers on one machine
+// would otherwise overwrite each other's token.
+inline constexpr std::string_view TOKEN_COOKIE = "dialsmith_token_";
 
 struct ServerAddress {
   std::string host;  // the bound address as text: "127.0.0.1", "::1", "0.0.0.0"
@@ -41,6 +44,8 @@ class Access {
   // The address to open: "http://127.0.0.1:5173/?token=<token>"; the
   // loopback address for a server on every address.
   std::string page_url() const;
+  // "dialsmith_token_<port>".
+  std::string cookie_name() const;
   // The value of the Set-Cookie header that hands the token to the page.
   std::string token_cookie() const;
 
