@@ -13,23 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e_cases.h"
+#include "test_files.h"
 
 namespace dialsmith::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // A fresh directory per test, removed at the end.
 class AnnotateE2E : public ::testing::Test {

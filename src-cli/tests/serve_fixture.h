@@ -20,24 +20,11 @@
 #include "serve/state.h"
 #include "serve/watcher.h"
 #include "serve_client.h"
+#include "test_files.h"
 
 namespace dialsmith::testing {
 
-namespace fs = std::filesystem;
-
 inline constexpr const char* TEST_TOKEN = "00112233445566778899aabbccddeeff";
-
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // Replaces a file as an editor that saves by rename does.
 inline void replace_file(const fs::path& path, const std::string& text) {
@@ -45,28 +32,6 @@ inline void replace_file(const fs::path& path, const std::string& text) {
   write_file(temporary, text);
   fs::rename(temporary, path);
 }
-
-inline std::string example_text() { return read_file(std::string(DIALSMITH_EXAMPLES) + "/wezterm.lua"); }
-
-// A fresh directory under the temporary directory, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "dialsmith-serve-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 class ServerUnderTest {
  public:
