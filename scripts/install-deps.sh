@@ -8,7 +8,7 @@ PACKAGES=(
   libcli11-dev libspdlog-dev libfmt-dev nlohmann-json3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-19 libclang-rt-19-dev
-  hyperfine lua5.4 liblua5.4-dev
+  hyperfine time lua5.4 liblua5.4-dev
   libboost-dev
   chromium nodejs
 )
