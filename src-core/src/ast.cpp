@@ -3,6 +3,7 @@
 #include "dialsmith_core/ast.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,9 +47,21 @@ void new_line(std::string& out, std::size_t level) {
   out.append(level * 4, ' ');
 }
 
-void dump_value(std::string& out, const ParamValue& value, std::size_t level);
+// Hands a long dump on in pieces: at the end of each list element or map
+// entry, a buffer past the piece size goes to the sink and starts again.
+struct Flush {
+  const std::function<void(std::string_view)>& sink;
+  void operator()(std::string& out) const {
+    if (out.size() >= 64 * 1024) {
+      sink(out);
+      out.clear();
+    }
+  }
+};
 
-void dump_map(std::string& out, const ParamMap& map, std::size_t level) {
+void dump_value(std::string& out, const ParamValue& value, std::size_t level, const Flush* flush);
+
+void dump_map(std::string& out, const ParamMap& map, std::size_t level, const Flush* flush) {
   if (map.empty()) {
     out += "{}";
     return;
@@ -58,14 +71,15 @@ void dump_map(std::string& out, const ParamMap& map, std::size_t level) {
     new_line(out, level + 1);
     text::append_debug_quoted(out, map.key_at(i));
     out += ": ";
-    dump_value(out, map.value_at(i), level + 1);
+    dump_value(out, map.value_at(i), level + 1, flush);
     out += ',';
+    if (flush != nullptr) (*flush)(out);
   }
   new_line(out, level);
   out += '}';
 }
 
-void dump_list(std::string& out, const ParamList& list, std::size_t level) {
+void dump_list(std::string& out, const ParamList& list, std::size_t level, const Flush* flush) {
   if (list.empty()) {
     out += "[]";
     return;
@@ -73,15 +87,16 @@ void dump_list(std::string& out, const ParamList& list, std::size_t level) {
   out += '[';
   for (const ParamValue& element : list) {
     new_line(out, level + 1);
-    dump_value(out, element, level + 1);
+    dump_value(out, element, level + 1, flush);
     out += ',';
+    if (flush != nullptr) (*flush)(out);
   }
   new_line(out, level);
   out += ']';
 }
 
 // `Variant(` + payload one level in + `,` + `)` back at `level`.
-void dump_value(std::string& out, const ParamValue& value, std::size_t level) {
+void dump_value(std::string& out, const ParamValue& value, std::size_t level, const Flush* flush) {
   static constexpr std::array<std::string_view, 5> kVariantNames{"String", "Number", "Boolean", "List",
                                                                  "Object"};
   out += kVariantNames[value.value.index()];
@@ -94,9 +109,9 @@ void dump_value(std::string& out, const ParamValue& value, std::size_t level) {
   } else if (const auto* b = value.as_boolean()) {
     out += *b ? "true" : "false";
   } else if (const auto* list = value.as_list()) {
-    dump_list(out, *list, level + 1);
+    dump_list(out, *list, level + 1, flush);
   } else if (const auto* map = value.as_object()) {
-    dump_map(out, *map, level + 1);
+    dump_map(out, *map, level + 1, flush);
   }
   out += ',';
   new_line(out, level);
@@ -187,24 +202,40 @@ void write_json(json::JsonWriter& writer, const ParamValue& value) {
   }
 }
 
-std::string dump(const Annotation& annotation) {
-  std::string out = "Annotation {";
+namespace {
+
+void dump_annotation(std::string& out, const Annotation& annotation, const Flush* flush) {
+  out += "Annotation {";
   new_line(out, 1);
   out += "ui_type: ";
   dump_kind(out, annotation.ui_type, 1);
   out += ',';
   new_line(out, 1);
   out += "params: ";
-  dump_map(out, annotation.params, 1);
+  dump_map(out, annotation.params, 1, flush);
   out += ',';
   new_line(out, 0);
   out += '}';
+}
+
+}  // namespace
+
+std::string dump(const Annotation& annotation) {
+  std::string out;
+  dump_annotation(out, annotation, nullptr);
   return out;
+}
+
+void dump(const Annotation& annotation, const std::function<void(std::string_view)>& write) {
+  std::string out;
+  const Flush flush{write};
+  dump_annotation(out, annotation, &flush);
+  write(out);
 }
 
 std::string dump(const ParamValue& value) {
   std::string out;
-  dump_value(out, value, 0);
+  dump_value(out, value, 0, nullptr);
   return out;
 }
 

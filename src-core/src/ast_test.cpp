@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialsmith_core/json/writer.h"
 
@@ -191,6 +192,29 @@ TEST(AnnotationDumpTest, ListInsideParams) {
             "        ),\n"
             "    },\n"
             "}");
+}
+
+// A long dump comes in pieces, each ending after a whole element or entry,
+// which together are the dump's text.
+TEST(AnnotationDumpTest, LongDumpStreamsInPieces) {
+  ParamList options;
+  for (int i = 0; i < 5000; ++i) options.push_back(ParamValue("option " + std::to_string(i)));
+  ParamList nested{ParamList{options}, params({{"deep", ParamList{options}}})};
+  const Annotation annotation{UiType(Kind::Select), params({{"options", std::move(options)}, {"n", nested}})};
+  std::vector<std::string> pieces;
+  dump(annotation, [&](std::string_view piece) { pieces.emplace_back(piece); });
+  ASSERT_GT(pieces.size(), 2u);
+  std::string joined;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i + 1 < pieces.size()) {
+      EXPECT_TRUE(pieces[i].ends_with(",")) << "piece " << i;
+    }
+    joined += pieces[i];
+  }
+  EXPECT_EQ(joined, dump(annotation));
+  std::vector<std::string> small;
+  dump(Annotation{UiType(Kind::Slider), params({{"min", 8.0}})}, [&](std::string_view piece) { small.emplace_back(piece); });
+  EXPECT_EQ(small, std::vector<std::string>{dump(Annotation{UiType(Kind::Slider), params({{"min", 8.0}})})});
 }
 
 TEST(AnnotationDumpTest, EachValueKind) {

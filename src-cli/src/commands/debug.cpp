@@ -54,9 +54,10 @@ void print_ast_section(std::string_view text) {
     output::line("📄 Config Entry:");
     output::line("  Key: " + paint(escape_terminal_controls(entry.key), Style{}.cyan()));
     output::line("  Value: " + paint(escape_terminal_controls(entry.value), Style{}.blue()));
-    // Written in two pieces: a long dump is not copied once more.
+    // Written as it is made: a long dump is never held whole.
     output::write("  Annotation: ");
-    output::line(dialsmith_core::ast::dump(entry.annotation));
+    dialsmith_core::ast::dump(entry.annotation, [](std::string_view piece) { output::write(piece); });
+    output::line();
     output::line();
   });
 }

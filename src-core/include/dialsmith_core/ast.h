@@ -6,6 +6,7 @@
 // the debug command.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -125,6 +126,9 @@ void write_json(json::JsonWriter& writer, const ParamValue& value);
 
 // The multi-line dump form (four spaces per level), without a final line break.
 std::string dump(const Annotation& annotation);
+// The same text handed to `write` in pieces, so a dump longer than the
+// decorator many times over is never held whole.
+void dump(const Annotation& annotation, const std::function<void(std::string_view)>& write);
 std::string dump(const ParamValue& value);
 
 }  // namespace dialsmith_core::ast
