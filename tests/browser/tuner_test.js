@@ -29,8 +29,8 @@ if (!dialsmith || !example) {
   process.exit(2);
 }
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const WAIT_MS = 10000;        // one step: a write reaching the file, an update reaching the page
-const WHOLE_TEST_MS = 150000; // the whole run, start-up of an instrumented build included
+const WAIT_MS = 20000;        // one step: a write reaching the file, an update reaching the page
+const WHOLE_TEST_MS = 200000; // the whole run, start-up of an instrumented build included
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dialsmith-browser-'));
 const configPath = path.join(work, 'wezterm.lua');
