@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dialsmith_core/text/escape.h"
 #include "dialsmith_core/text/unicode.h"
 #include "logging.h"
 
@@ -239,7 +240,8 @@ std::string usage_error(const CLI::App& app, const CLI::Error& error) {
     command += " " + sub->get_name();
     concerned = sub;
   }
-  return "error: " + std::string(error.what()) + "\n\n" + CLI::Formatter().make_usage(concerned, command) +
+  // The message may quote an argument: its control characters are escaped.
+  return "error: " + dialsmith_core::text::escape_for_terminal(error.what(), dialsmith_core::text::Layout::Keep) + "\n\n" + CLI::Formatter().make_usage(concerned, command) +
          "\nFor more information, try '" + command + " --help'.\n";
 }
 

@@ -17,6 +17,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,11 @@ inline FrontError with_context(std::string message, FrontError cause) {
 inline FrontError with_context(std::string message, const dialsmith_core::DialsmithError& cause) {
   return with_context(std::move(message), FrontError::from(cause));
 }
+
+// The report of a command that ran out of memory, written as it is: making
+// a report may itself need memory that is no longer there.
+inline constexpr std::string_view kOutOfMemoryReport =
+    "Error: out of memory\n\nCaused by:\n    Cannot allocate memory (os error 12)\n";
 
 // The outcome of a command handler.
 using CommandResult = std::expected<void, FrontError>;

@@ -11,10 +11,13 @@
 
 #include "console.h"
 #include "dialsmith_core/log.h"
+#include "dialsmith_core/text/escape.h"
 #include "output.h"
 
 namespace dialsmith::logging {
 namespace {
+
+namespace text = dialsmith_core::text;
 
 struct LevelLook {
   std::string_view name;  // right-aligned in five columns
@@ -47,8 +50,6 @@ std::string rfc3339_utc(std::chrono::system_clock::time_point time) {
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:06}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
                      utc.tm_hour, utc.tm_min, utc.tm_sec, micros);
 }
-
-void append_escape(std::string& out, unsigned code_point) { out += fmt::format("\\u{{{:x}}}", code_point); }
 
 class LineSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
@@ -84,35 +85,11 @@ bool log_color_enabled() {
   return no_color == nullptr || *no_color == '\0';
 }
 
-namespace {
+std::string escape_controls(std::string_view text) { return text::escape_for_terminal(text); }
 
-// Writes control characters as \u{hex}; `keep_layout` leaves tabs and line breaks as they are.
-std::string escape(std::string_view text, bool keep_layout) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (keep_layout && (byte == '\t' || byte == '\n')) {
-      out += static_cast<char>(byte);
-    } else if (byte < 0x20 || byte == 0x7F) {
-      append_escape(out, byte);
-    } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      // U+0080..U+009F, the C1 controls, are encoded as C2 80..C2 9F.
-      append_escape(out, static_cast<unsigned char>(text[i + 1]));
-      ++i;
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
-  return out;
+std::string escape_terminal_controls(std::string_view text) {
+  return text::escape_for_terminal(text, text::Layout::Keep);
 }
-
-}  // namespace
-
-std::string escape_controls(std::string_view text) { return escape(text, false); }
-
-std::string escape_terminal_controls(std::string_view text) { return escape(text, true); }
 
 std::string format_line(std::chrono::system_clock::time_point time, spdlog::level::level_enum level,
                         std::string_view target, std::string_view message, bool color) {
@@ -123,7 +100,7 @@ std::string format_line(std::chrono::system_clock::time_point time, spdlog::leve
   line += ' ';
   line += console::sgr(target, console::Style{}.dimmed(), color);
   line += ": ";
-  line += escape_controls(message);
+  text::append_escaped_for_terminal(line, message);
   line += '\n';
   return line;
 }

@@ -6,9 +6,9 @@
 //   2024-05-01T09:30:12.345678Z  WARN dialsmith_core::parser: Failed to parse ...
 //
 // time in UTC (RFC 3339, six fractional digits), level right-aligned in five
-// columns, target, ": ", message. Control characters of the message are
-// written as \u{hex} so a configuration file cannot reach the terminal with
-// escape sequences. Lines are coloured unless NO_COLOR is set to a non-empty
+// columns, target, ": ", message. Control and bidirectional formatting
+// characters of the message are written as \u{hex} so a configuration file
+// cannot reach the terminal with escape sequences. Lines are coloured unless NO_COLOR is set to a non-empty
 // value.
 #pragma once
 
@@ -30,13 +30,15 @@ std::string filter_directive(std::string_view level_word);
 // Whether log lines are coloured: NO_COLOR unset or empty.
 bool log_color_enabled();
 
-// Writes every control character (U+0000-U+001F, U+007F, U+0080-U+009F) as
-// \u{hex}, lower-case without leading zeros; other text stays as it is.
+// Writes every character that could drive the terminal (control characters
+// and bidirectional formatting, see dialsmith_core::text::escape_for_terminal)
+// as \u{hex}, lower-case without leading zeros: log lines, paths, values
+// that must stay on one line.
 std::string escape_controls(std::string_view text);
 
 // The same for text from the user's file shown by the commands and in the
-// error report: tabs and line breaks stay, since they send no terminal
-// sequence; every other control character is written as \u{hex}.
+// error report: tabs and line feeds stay, since they send no terminal
+// sequence; every other unsafe character is written as \u{hex}.
 std::string escape_terminal_controls(std::string_view text);
 
 // One formatted log line, with its line break.

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 #include "dialsmith_core/text/unicode.h"
@@ -14,31 +16,82 @@ namespace {
 
 Runtime* current_runtime = nullptr;
 
+std::string limit_text(std::size_t limit) {
+  constexpr std::size_t mib = 1024 * 1024;
+  return limit % mib == 0 ? std::to_string(limit / mib) + " MiB" : std::to_string(limit) + " bytes";
+}
+
+std::string too_large(std::size_t limit, const std::string& size) {
+  return "file is larger than the " + limit_text(limit) + " limit for configuration files (" + size + ")";
+}
+
+// Closes the descriptor however the read ends.
+struct Descriptor {
+  int fd;
+  ~Descriptor() { ::close(fd); }
+};
+
+// Appends what is left of the file, up to `limit` bytes in all; the second
+// value is false when the file holds more. Used for files whose size is not
+// known in advance (pipes, devices, /proc) and for a regular file that grew.
+std::expected<bool, int> read_rest(int fd, std::string& text, std::size_t limit) {
+  char chunk[64 * 1024];
+  for (;;) {
+    // One byte past the limit is enough to tell the file is too large.
+    const std::size_t wanted = std::min(sizeof chunk, limit + 1 - std::min(text.size(), limit));
+    const ssize_t n = ::read(fd, chunk, wanted);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(errno);
+    }
+    const auto count = static_cast<std::size_t>(n);
+    if (text.size() + count > text.capacity()) {
+      // Grow by doubling, but never past the limit plus that one byte.
+      text.reserve(std::min(limit + 1, std::max(text.capacity() * 2, text.size() + count)));
+    }
+    text.append(chunk, count);
+    if (text.size() > limit) return false;
+  }
+}
+
 // Reads the whole file with plain POSIX calls so that every failure keeps its
-// errno: opening a directory succeeds, reading it fails with EISDIR.
-std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(os_error_message(errno));
+// errno: opening a directory succeeds, reading it fails with EISDIR. A regular
+// file is read with one sized read into a string of its size; one larger than
+// the limit is refused before anything is read.
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path, std::size_t limit) {
+  const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return std::unexpected(os_error_message(errno));
 
   std::string text;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    text.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > limit) return std::unexpected(too_large(limit, std::to_string(size) + " bytes"));
+    int error = 0;
+    text.resize_and_overwrite(static_cast<std::size_t>(size), [&](char* data, std::size_t length) {
+      std::size_t done = 0;
+      while (done < length) {
+        const ssize_t n = ::read(file.fd, data + done, length - done);
+        if (n > 0) {
+          done += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+          break;  // the file shrank since fstat
+        } else if (errno != EINTR) {
+          error = errno;
+          break;
+        }
+      }
+      return done;
+    });
+    if (error != 0) return std::unexpected(os_error_message(error));
   }
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(os_error_message(error));
-    }
-  }
-  ::close(fd);
+  // Whatever is left: everything for a file of unknown size, and normally
+  // nothing (one read that returns 0) after a regular file.
+  const auto rest = read_rest(file.fd, text, limit);
+  if (!rest) return std::unexpected(os_error_message(rest.error()));
+  if (!*rest) return std::unexpected(too_large(limit, "more than " + std::to_string(limit) + " bytes"));
+
   if (!dialsmith_core::text::is_valid_utf8(text)) {
     return std::unexpected(std::string("stream did not contain valid UTF-8"));
   }
@@ -97,10 +150,10 @@ Runtime::Current::~Current() { current_runtime = previous; }
 
 Runtime* current() { return current_runtime; }
 
-std::expected<std::string, std::string> read_to_string(const std::filesystem::path& path) {
+std::expected<std::string, std::string> read_to_string(const std::filesystem::path& path, std::size_t limit) {
   Runtime* runtime = current();
-  if (runtime == nullptr) return read_file(path);
-  return runtime->spawn_blocking([path] { return read_file(path); }).get();
+  if (runtime == nullptr) return read_file(path, limit);
+  return runtime->spawn_blocking([path, limit] { return read_file(path, limit); }).get();
 }
 
 }  // namespace dialsmith::runtime

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <expected>
 #include <filesystem>
@@ -69,11 +70,19 @@ class Runtime {
 // The runtime whose main task is running, or nullptr.
 Runtime* current();
 
+// The largest configuration file read: far beyond any real configuration,
+// small enough that reading one cannot exhaust the memory.
+inline constexpr std::size_t kMaxConfigFileSize = 64 * 1024 * 1024;
+
 // Reads a whole file as UTF-8 text, on the current runtime's worker (or on
 // the calling thread when no runtime runs). The error is the message the user
 // reads: the operating system's text and number ("No such file or directory
-// (os error 2)"), or "stream did not contain valid UTF-8".
-std::expected<std::string, std::string> read_to_string(const std::filesystem::path& path);
+// (os error 2)"), "stream did not contain valid UTF-8", or for a file over
+// `limit` "file is larger than the 64 MiB limit for configuration files
+// (70000000 bytes)". A regular file over the limit is refused before it is
+// read; a file of unknown size (a pipe, /dev/zero) is read up to the limit.
+std::expected<std::string, std::string> read_to_string(const std::filesystem::path& path,
+                                                        std::size_t limit = kMaxConfigFileSize);
 
 // The operating system's message for an error number, with the number:
 // "No such file or directory (os error 2)".

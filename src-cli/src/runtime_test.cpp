@@ -62,6 +62,65 @@ TEST(Runtime, ReadResults) {
   }
 }
 
+// A pipe's reading end as a path, holding `content`, its writing end closed.
+class PipeFile {
+ public:
+  explicit PipeFile(const std::string& content) {
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    read_end_ = ends[0];
+    EXPECT_EQ(::write(ends[1], content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    ::close(ends[1]);
+  }
+  ~PipeFile() { ::close(read_end_); }
+  std::filesystem::path path() const { return "/proc/self/fd/" + std::to_string(read_end_); }
+
+ private:
+  int read_end_;
+};
+
+TEST(Runtime, RefusesFilesOverTheLimit) {
+  const std::string text(100, 'x');
+  struct Case {
+    std::string name;
+    std::size_t limit;
+    std::expected<std::string, std::string> expected;
+  };
+  const Case cases[] = {
+      {"at the limit", 100, text},
+      {"one byte over", 99,
+       std::unexpected("file is larger than the 99 bytes limit for configuration files (100 bytes)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file(text);
+    EXPECT_EQ(read_to_string(file.path(), c.limit), c.expected);
+    // A pipe's size is not known in advance: reading stops one byte past the limit.
+    PipeFile pipe(text);
+    const auto from_pipe = read_to_string(pipe.path(), c.limit);
+    if (c.expected) {
+      EXPECT_EQ(from_pipe, c.expected);
+    } else {
+      EXPECT_EQ(from_pipe, std::unexpected("file is larger than the 99 bytes limit for configuration files "
+                                           "(more than 99 bytes)"));
+    }
+  }
+
+  // The real limit: a sparse file is refused before anything is read, and
+  // /dev/zero, which never ends, stops there.
+  TempFile sparse("");
+  std::filesystem::resize_file(sparse.path(), kMaxConfigFileSize + 1);
+  EXPECT_EQ(read_to_string(sparse.path()),
+            std::unexpected(std::string("file is larger than the 64 MiB limit for configuration files (67108865 bytes)")));
+  EXPECT_EQ(read_to_string("/dev/zero", 3 * 1024 * 1024),
+            std::unexpected(std::string("file is larger than the 3 MiB limit for configuration files "
+                                        "(more than 3145728 bytes)")));
+  // A pseudo-file whose stat size is 0 is read whole.
+  const auto status = read_to_string("/proc/self/status");
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_NE(status->find("Name:"), std::string::npos);
+}
+
 TEST(Runtime, OsErrorsKeepTheirNumber) {
   EXPECT_EQ(read_to_string("/nonexistent/dialsmith.lua"),
             std::unexpected(std::string("No such file or directory (os error 2)")));

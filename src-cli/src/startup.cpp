@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -75,7 +76,15 @@ int finish(int status, const FrontError* error) {
   return 1;
 }
 
-int main_task(int argc, const char* const* argv) {
+// A command that ran out of memory: what it printed so far is kept, then the
+// preformatted report.
+int finish_out_of_memory() {
+  (void)output::finish();
+  write_stderr(kOutOfMemoryReport);
+  return 1;
+}
+
+int run_command(int argc, const char* const* argv) {
   auto parsed = cli::parse_command_line(argc, argv);
   if (!parsed) {
     const cli::EarlyExit& early = parsed.error();
@@ -98,17 +107,32 @@ int main_task(int argc, const char* const* argv) {
   return finish(0, outcome ? nullptr : &outcome.error());
 }
 
+// An allocation that fails anywhere in the command, on this thread or in a
+// read on the worker (whose future hands the failure over), ends it here.
+int main_task(int argc, const char* const* argv) {
+  try {
+    return run_command(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return finish_out_of_memory();
+  }
+}
+
 }  // namespace
 
 int run(int argc, const char* const* argv) {
-  auto runtime = runtime::Runtime::build();
-  if (!runtime) {
-    write_stderr(with_context("Failed building the Runtime", FrontError(runtime.error())).report());
-    return 1;
+  try {
+    auto runtime = runtime::Runtime::build();
+    if (!runtime) {
+      write_stderr(with_context("Failed building the Runtime", FrontError(runtime.error())).report());
+      return 1;
+    }
+    const int status = (*runtime)->block_on([&] { return main_task(argc, argv); });
+    runtime->reset();  // the runtime shuts down before the process exits
+    return status;
+  } catch (const std::bad_alloc&) {
+    // Before the main task runs (the runtime) or after it.
+    return finish_out_of_memory();
   }
-  const int status = (*runtime)->block_on([&] { return main_task(argc, argv); });
-  runtime->reset();  // the runtime shuts down before the process exits
-  return status;
 }
 
 }  // namespace dialsmith::startup

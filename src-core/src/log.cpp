@@ -2,7 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <exception>
 #include <mutex>
+#include <new>
 
 namespace dialsmith_core::log {
 namespace {
@@ -15,6 +17,20 @@ Filter installed_filter;
 bool matches(std::string_view target, std::string_view prefix) {
   if (target.size() < prefix.size() || target.substr(0, prefix.size()) != prefix) return false;
   return target.size() == prefix.size() || target.substr(prefix.size(), 2) == "::";
+}
+
+// spdlog catches what formatting or writing an event throws and prints its
+// own report on standard error. Running out of memory is no reason to go on
+// as if nothing happened: it reaches the caller like any other failed
+// allocation, and the front end reports it. Other failures drop the event.
+void on_event_failure(const std::string&) {
+  if (!std::current_exception()) return;  // spdlog calls this only while handling an exception
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+  }
 }
 
 }  // namespace
@@ -82,6 +98,7 @@ std::shared_ptr<spdlog::logger> logger(const std::string& target) {
                                                spdlog::default_logger()->sinks().end());
   made->set_level(installed_filter.level_for(target));
   made->flush_on(spdlog::level::trace);
+  made->set_error_handler(on_event_failure);
   spdlog::register_logger(made);
   return made;
 }

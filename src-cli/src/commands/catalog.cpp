@@ -3,6 +3,7 @@
 
 #include "commands/commands.h"
 #include "console.h"
+#include "logging.h"
 #include "dialsmith_core/widgets/metadata.h"
 #include "output.h"
 
@@ -42,7 +43,7 @@ CommandResult handle_docs(cli::DocsArgs args) {
     const auto found = std::ranges::find(catalogue, *args.widget_type,
                                          [](const auto& entry) -> const std::string& { return entry.first; });
     if (found == catalogue.end()) {
-      output::line(paint("Widget type '" + *args.widget_type + "' not found", Style{}.red()));
+      output::line(paint("Widget type '" + logging::escape_controls(*args.widget_type) + "' not found", Style{}.red()));
       return {};
     }
     if (args.format == "json") {

@@ -91,7 +91,7 @@ void print_widgets_section(std::string_view text) {
 // the flags.
 CommandResult handle_debug(cli::DebugArgs args) {
   output::line(paint("🐛 Debug Mode", Style{}.bold().red()));
-  output::line("File: " + paint(display_path(args.file), Style{}.cyan()));
+  output::line("File: " + paint(logging::escape_controls(display_path(args.file)), Style{}.cyan()));
   auto text = read_config_file(args.file);
   if (!text) return std::unexpected(std::move(text.error()));
 

@@ -2,6 +2,7 @@
 
 #include "commands/commands.h"
 #include "console.h"
+#include "logging.h"
 #include "output.h"
 
 namespace dialsmith::commands {
@@ -33,13 +34,17 @@ CommandResult handle_gui(cli::GuiArgs args) {
   const std::string port = std::to_string(args.port);
 
   output::line(paint("🎨 Launching Dialsmith GUI...", Style{}.bold().magenta()));
-  if (args.file) output::line("Loading configuration: " + paint(display_path(*args.file), Style{}.cyan()));
+  // The path is the user's, but may hold anything a file name can: it is
+  // shown on one line with its control characters escaped.
+  if (args.file) {
+    output::line("Loading configuration: " + paint(logging::escape_controls(display_path(*args.file)), Style{}.cyan()));
+  }
   output::line("Starting development server on port " + paint(port, Style{}.yellow()));
   const std::string address = "http://" + std::string(DEV_SERVER_HOST) + ":" + port;
   output::line(paint("🌐 ", Style{}.green()) + "Navigate to: " + paint(address, Style{}.blue().underline()));
   // The browser tuner is the graphical front end: the hint names the command
   // that starts it for this file and port.
-  const std::string file = args.file ? shell_word(display_path(*args.file)) : "<file>";
+  const std::string file = args.file ? logging::escape_controls(shell_word(display_path(*args.file))) : "<file>";
   output::line(paint("💡 ", Style{}.yellow()) + "Use 'dialsmith serve " + file + " --port " + port +
                "' to start the GUI application");
   return {};

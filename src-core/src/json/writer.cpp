@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "dialsmith_core/text/escape.h"
 #include "dialsmith_core/text/numbers.h"
+#include "dialsmith_core/text/unicode.h"
 
 namespace dialsmith_core::json {
 
@@ -14,6 +16,22 @@ void append_json_string(std::string& out, std::string_view text) {
   std::size_t run = 0;  // start of the current run of characters copied as they are
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x7F) {
+      // DEL, the C1 controls and the bidirectional formatting characters are
+      // escaped too, so the JSON can be shown on a terminal as it is.
+      const text::DecodedChar d = text::decode_utf8(text, i);
+      if (!text::is_terminal_unsafe(d.code_point)) {
+        i += d.length - 1;
+        continue;
+      }
+      out.append(text, run, i - run);
+      run = i + d.length;
+      i = run - 1;
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(d.code_point));
+      out += buf;
+      continue;
+    }
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(text, run, i - run);
     run = i + 1;

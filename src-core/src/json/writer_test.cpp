@@ -68,12 +68,18 @@ TEST(JsonWriter, EscapesStringsAsJsonRequires) {
       {"back\\slash", R"("back\\slash")"},
       {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
       {std::string("\x00\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
-      {"\x7f \xc3\xa9 \xe2\x80\xba", "\"\x7f \xc3\xa9 \xe2\x80\xba\""},
+      {"\xc3\xa9 \xe2\x80\xba \xe2\x80\xaf \xf0\x9f\x8e\xa8", "\"\xc3\xa9 \xe2\x80\xba \xe2\x80\xaf \xf0\x9f\x8e\xa8\""},
+      // What a terminal would act on: DEL, C1 controls, bidirectional formatting.
+      {"a\x7f", R"("a\u007f")"},
+      {"\xc2\x80\xc2\x9b[2J\xc2\x9f\xc2\xa0", "\"\\u0080\\u009b[2J\\u009f\xc2\xa0\""},
+      {"x\xe2\x80\xaa" "ab\xe2\x80\xaey\xe2\x81\xa6\xe2\x81\xa9", R"("x\u202aab\u202ey\u2066\u2069")"},
   };
   for (const auto& [input, expected] : cases) {
     std::string out;
     append_json_string(out, input);
     EXPECT_EQ(out, expected);
+    // Still the same JSON value.
+    EXPECT_EQ(nlohmann::json::parse(out).get<std::string>(), input);
   }
 }
 

@@ -3,8 +3,11 @@
 //
 //   - two spaces of indentation per level, one member or element per line,
 //     ": " between a key and its value, "[]" and "{}" for empty containers;
-//   - strings escaped as JSON requires (quote, backslash, control characters),
-//     every other character written as it is;
+//   - strings escaped as JSON requires (quote, backslash, control characters);
+//     DEL, the C1 controls and the bidirectional formatting characters (the
+//     other characters text::is_terminal_unsafe names) as \u007f, \u0080,
+//     \u202e, so the text is safe on a terminal; every other character is
+//     written as it is;
 //   - doubles through text::json_number ("8.0", "0.00001", "1e16"), non-finite
 //     doubles as null; integers as integers.
 //
