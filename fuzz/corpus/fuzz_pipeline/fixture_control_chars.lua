@@ -1,0 +1,4 @@
+-- <<TUNER-START>>
+-- @ui:select(label="]0;pwned[31mred2J")
+config.color_scheme = "Dark"
+-- <<TUNER-END>>

@@ -1,0 +1,4 @@
+-- <<TUNER-START>>
+-- @ui:slider(min=0, max=10)
+config.size = 5 -- ]0;pwned
+-- <<TUNER-END>>

@@ -1,0 +1,4 @@
+-- <<TUNER-START>>
+-- @ui:slider(min=8, max=72)
+config.font_size = 14	-- points
+-- <<TUNER-END>>

@@ -1,0 +1,2 @@
+-- <<TUNER-END>>
+-- <<TUNER-START>>
