@@ -8,11 +8,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -37,6 +39,11 @@ struct RunOptions {
   std::vector<Env> env;
   StdoutTarget stdout_target = StdoutTarget::Pipe;
   bool ignore_sigpipe = false;  // the child starts with SIGPIPE ignored
+  // The child is killed (SIGKILL) when it has not ended by then; 0: no deadline.
+  std::chrono::milliseconds timeout{0};
+  // The child's RLIMIT_AS (virtual memory), set in the child before it starts
+  // the executable; 0: no limit.
+  rlim_t address_space_limit = 0;
 };
 
 struct RunResult {
@@ -44,6 +51,7 @@ struct RunResult {
   std::string err;
   int status = -1;       // exit status, or -1 when ended by a signal
   int signal = 0;        // the signal that ended it, if any
+  bool timed_out = false;  // killed at the deadline
 };
 
 namespace detail {
@@ -53,17 +61,33 @@ inline void check(bool ok, const char* what) {
 }
 
 // Reads both descriptors to their end without letting either pipe fill up.
-inline void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+// With a deadline, the child `pid` is killed when it passes; returns whether it was.
+inline bool drain(int out_fd, int err_fd, std::string& out, std::string& err, pid_t pid = 0,
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds{0}) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool killed = false;
   std::array<pollfd, 2> fds{pollfd{out_fd, POLLIN, 0}, pollfd{err_fd, POLLIN, 0}};
   std::array<std::string*, 2> sinks{&out, &err};
   int open_count = 0;
   for (auto& fd : fds) open_count += fd.fd >= 0 ? 1 : 0;
   char buffer[8192];
   while (open_count > 0) {
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    int wait_ms = -1;
+    if (timeout.count() > 0 && !killed) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        ::kill(pid, SIGKILL);  // the pipes close when it is gone
+        killed = true;
+      } else {
+        wait_ms = static_cast<int>(left.count());
+      }
+    }
+    const int ready = ::poll(fds.data(), fds.size(), wait_ms);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       check(false, "poll");
     }
+    if (ready == 0) continue;
     for (std::size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -77,6 +101,22 @@ inline void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
       }
     }
   }
+  return killed;
+}
+
+// Starts the child with fork and exec, setting its RLIMIT_AS in between
+// (posix_spawn has no way to set a limit). Only system calls run in the child.
+inline pid_t fork_with_limit(char* const* argv, char* const* envp, int child_stdout, int child_stderr,
+                             rlim_t address_space_limit, bool ignore_sigpipe) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int null_in = ::open("/dev/null", O_RDONLY);
+  if (null_in < 0 || ::dup2(null_in, 0) < 0 || ::dup2(child_stdout, 1) < 0 || ::dup2(child_stderr, 2) < 0) _exit(127);
+  if (ignore_sigpipe) ::signal(SIGPIPE, SIG_IGN);
+  const rlimit limit{address_space_limit, address_space_limit};
+  if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+  ::execve(argv[0], argv, envp);
+  _exit(127);
 }
 
 }  // namespace detail
@@ -137,7 +177,14 @@ inline RunResult run_dialsmith(const RunOptions& options) {
     ::sigaction(SIGPIPE, &ignore, &previous);
   }
   pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  int spawned = 0;
+  if (options.address_space_limit != 0) {
+    pid = detail::fork_with_limit(argv.data(), envp.data(), child_stdout, err_pipe[1], options.address_space_limit,
+                                  options.ignore_sigpipe);
+    spawned = pid < 0 ? errno : 0;
+  } else {
+    spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  }
   if (options.ignore_sigpipe) ::sigaction(SIGPIPE, &previous, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   ::close(child_stdout);
@@ -148,7 +195,7 @@ inline RunResult run_dialsmith(const RunOptions& options) {
   }
 
   RunResult result;
-  detail::drain(read_out, err_pipe[0], result.out, result.err);
+  result.timed_out = detail::drain(read_out, err_pipe[0], result.out, result.err, pid, options.timeout);
   int wait_status = 0;
   while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
   }
