@@ -290,6 +290,71 @@ TEST(Hardening, FileTextIsEscapedInEveryCommand) {
       "✅ Created widget: widget-color-scheme\n"
       "✅ Created widget: widget-font\\u{202e}-size\n"
       "\nFinal widget count: 2\n";
+  const std::string inspect =
+      "{\n"
+      "  \"file\": \"" + file + "\",\n"
+      "  \"error\": null,\n"
+      "  \"widgets\": [\n"
+      "    {\n"
+      "      \"id\": \"widget-color-scheme\",\n"
+      "      \"kind\": \"select\",\n"
+      "      \"key\": \"config.color_scheme\",\n"
+      "      \"label\": \"Color Scheme\",\n"
+      "      \"tooltip\": null,\n"
+      "      \"enabled\": true,\n"
+      "      \"value\": \"left\\u202eright\",\n"
+      "      \"line\": 3,\n"
+      "      \"decorator_line\": 2,\n"
+      "      \"occurrences\": 1,\n"
+      "      \"editable\": true,\n"
+      "      \"not_editable_reason\": null,\n"
+      "      \"render_data\": {\n"
+      "        \"select\": {\n"
+      "          \"allow_custom\": false,\n"
+      "          \"current_value\": \"left\\u202eright\",\n"
+      "          \"options\": [\n"
+      "            \"left\\u202eright\",\n"
+      "            \"csi\\u009b2J\"\n"
+      "          ],\n"
+      "          \"placeholder\": \"\"\n"
+      "        }\n"
+      "      }\n"
+      "    },\n"
+      "    {\n"
+      "      \"id\": \"widget-font\\u202e-size\",\n"
+      "      \"kind\": \"slider\",\n"
+      "      \"key\": \"config.font\\u202e_size\",\n"
+      "      \"label\": \"Font\\u202e Size\",\n"
+      "      \"tooltip\": \"\\u202ex\",\n"
+      "      \"enabled\": true,\n"
+      "      \"value\": 14.0,\n"
+      "      \"line\": 7,\n"
+      "      \"decorator_line\": 6,\n"
+      "      \"occurrences\": 1,\n"
+      "      \"editable\": true,\n"
+      "      \"not_editable_reason\": null,\n"
+      "      \"render_data\": {\n"
+      "        \"slider\": {\n"
+      "          \"current_value\": 14.0,\n"
+      "          \"is_integer\": true,\n"
+      "          \"max\": 72.0,\n"
+      "          \"min\": 8.0,\n"
+      "          \"precision\": 0,\n"
+      "          \"step\": 1.0\n"
+      "        }\n"
+      "      }\n"
+      "    }\n"
+      "  ],\n"
+      "  \"problems\": [\n"
+      "    {\n"
+      "      \"line\": 4,\n"
+      "      \"kind\": \"decorator_failed\",\n"
+      "      \"key\": null,\n"
+      "      \"decorator\": \"-- @ui:slider(min=1, max=2\\u2066)\",\n"
+      "      \"message\": \"Parse error at position 19: Unexpected character: '\\u2066'\"\n"
+      "    }\n"
+      "  ]\n"
+      "}\n";
   const Case cases[] = {
       {"parse, table", {"parse", file}, found + table},
       {"parse, table and layout", {"parse", "--layout", file}, found + table + layout},
@@ -298,9 +363,10 @@ TEST(Hardening, FileTextIsEscapedInEveryCommand) {
       {"validate --all", {"validate", "--all", file},
        kValidating + warning +
            "✅ Configuration is valid!\n\nValidation Details:\n- 2 widget definitions found\n"
-           "- All annotations parsed successfully\n- All widget types are supported\n"
+           "- 1 annotations failed to parse\n- All widget types are supported\n"
            "- All widgets created successfully\n"},
       {"debug", {"debug", "--ast", "--widgets", file}, debug_ast},
+      {"inspect", {"inspect", file}, inspect},
   };
   check_cases(cases);
 }
