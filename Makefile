@@ -25,7 +25,7 @@ test: build-asan
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz --target fuzz_lexer fuzz_parse_decorator_line fuzz_parse_annotations fuzz_pipeline
+	cmake --build --preset fuzz --target fuzz_lexer fuzz_parse_decorator_line fuzz_parse_annotations fuzz_pipeline fuzz_edit
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzzers.sh build/fuzz/fuzz
 
 bench: build-release
