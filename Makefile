@@ -3,7 +3,7 @@
 SHELL := /bin/bash
 FUZZ_SECONDS ?= 20
 
-.PHONY: demo test deps build-release build-asan fuzz bench clean
+.PHONY: demo test deps build-release build-asan fuzz test-oom bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,7 +21,15 @@ build-asan: deps
 
 test: build-asan
 	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory test-oom
 	ctest --preset asan
+
+# Running out of memory is tested with a limit on the address space, which
+# AddressSanitizer's reservations rule out: that case runs in the dev build.
+test-oom: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev --target dialsmith hardening_e2e_test
+	./build/dev/src-cli/hardening_e2e_test --gtest_filter='Hardening.OutOfMemory*'
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
