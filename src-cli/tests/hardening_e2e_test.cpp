@@ -124,13 +124,23 @@ TEST(Hardening, OutOfMemoryIsAnErrorReport) {
     return options;
   };
   const std::string report(kOutOfMemoryReport);
+  const std::string found = kParsing + "✅ Found 1 widget definitions\n";
   check_runs({
       {"reading", limited({"parse", big}), kParsing, report, 1},
       {"reading, after the debug header", limited({"debug", "--ast", big}), "🐛 Debug Mode\nFile: " + big + "\n",
        report, 1},
-      {"the entries", limited({"parse", options}), kParsing, report, 1},
-      {"the entries as JSON", limited({"parse", "--format", "json", options}), kParsing, report, 1},
-      {"validate", limited({"validate", "--all", options}), kValidating, report, 1},
+      // The scan counts the entries first, so what was printed before the widgets were built is kept.
+      {"the entries", limited({"parse", options}),
+       found + "\nWidget Summary:\n"
+               "Widget ID            Type            Config Key                     Current Value       \n" +
+           summary_rule() + "\n",
+       report, 1},
+      {"the entries as JSON", limited({"parse", "--format", "json", options}), found, report, 1},
+      {"validate", limited({"validate", "--all", options}),
+       kValidating +
+           "✅ Configuration is valid!\n\nValidation Details:\n- 1 widget definitions found\n"
+           "- All annotations parsed successfully\n- All widget types are supported\n",
+       report, 1},
   });
   // The same limit leaves room for an ordinary file.
   const RunResult ordinary = run_dialsmith(limited({"validate", fixture("one_widget.lua")}));
