@@ -1,6 +1,8 @@
-// The inspect document (layout in inspect.h). One silent scan, one widget per
-// id made from the last entry with that id, then the document streamed
-// through our JSON writer.
+// The inspect document (layout in inspect.h), made in two walks over the
+// text. The first keeps, per widget id, only views of the last entry's site
+// and the count of its entries, plus the scan's problems; the second makes one
+// widget at a time, writes it and drops it, passing the document on in pieces.
+// So memory stays about that of the text, whatever the document's size.
 #include "dialsmith_core/inspect.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "dialsmith_core/edit/edit.h"
 #include "dialsmith_core/json/writer.h"
+#include "dialsmith_core/parser.h"
 #include "dialsmith_core/scanner.h"
 #include "dialsmith_core/widgets/factory.h"
 #include "dialsmith_core/widgets/registry.h"
@@ -21,28 +24,32 @@ namespace dialsmith_core::inspect {
 namespace {
 
 using parser::ConfigEntry;
+using parser::DecoratorSite;
 using parser::ScanProblem;
+using widgets::factory::WidgetFactory;
 using widgets::traits::WidgetValue;
 
-struct WidgetRecord {
-  const ConfigEntry* entry = nullptr;  // the last entry with this id
+// Pieces of about this size go to the sink.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+// One widget id: the site of the last entry with it (its decorator parses)
+// and how many entries have it.
+struct Slot {
+  DecoratorSite site;
   std::size_t occurrences = 0;
-  widgets::registry::WidgetBox widget;  // null when it could not be made
 };
 
-struct Problem {
+// A decorator that gave no entry, as views into the text.
+struct SiteProblem {
+  ScanProblem::Kind kind;
   std::size_t line = 0;
-  std::string_view kind;
-  std::optional<std::string> key;
-  std::string decorator;
-  std::string message;
+  std::string_view decorator;
 };
 
-struct Inspection {
+struct Survey {
   std::optional<std::string> error;
-  parser::ScanResult scan;  // the entries the widget records point into
-  std::vector<WidgetRecord> widgets;
-  std::vector<Problem> problems;
+  std::vector<Slot> widgets;          // ids in the order they first appear
+  std::vector<SiteProblem> problems;  // in line order
 };
 
 std::string_view problem_kind(ScanProblem::Kind kind) {
@@ -59,50 +66,54 @@ std::string_view problem_kind(ScanProblem::Kind kind) {
   return "unknown";
 }
 
-Inspection inspect_text(std::string_view text) {
-  Inspection result;
-  auto scanned = parser::scan_annotations(text);
-  if (!scanned) {
-    result.error = scanned.error().message();
-    return result;
-  }
-  result.scan = std::move(*scanned);
-
-  for (const ScanProblem& problem : result.scan.problems) {
-    result.problems.push_back(Problem{.line = problem.line,
-                                      .kind = problem_kind(problem.kind),
-                                      .key = std::nullopt,
-                                      .decorator = problem.decorator,
-                                      .message = problem.message});
-  }
-
-  // Ids in the order they first appear; each keeps the last entry that has it.
-  std::unordered_map<std::string, std::size_t> index;
-  for (const ConfigEntry& entry : result.scan.entries) {
-    std::string id = widgets::factory::WidgetFactory::generate_widget_id(entry.key);
-    auto [at, added] = index.try_emplace(std::move(id), result.widgets.size());
-    if (added) result.widgets.emplace_back();
-    WidgetRecord& record = result.widgets[at->second];
-    record.entry = &entry;
-    ++record.occurrences;
-  }
-
-  for (WidgetRecord& record : result.widgets) {
-    auto made = widgets::factory::WidgetFactory::create_from_entry(*record.entry);
-    if (made) {
-      record.widget = std::move(*made);
-      continue;
-    }
-    result.problems.push_back(Problem{.line = record.entry->line,
-                                      .kind = "widget_failed",
-                                      .key = record.entry->key,
-                                      .decorator = record.entry->decorator,
-                                      .message = made.error().message()});
-  }
-  std::erase_if(result.widgets, [](const WidgetRecord& record) { return record.widget == nullptr; });
-  std::stable_sort(result.problems.begin(), result.problems.end(),
-                   [](const Problem& a, const Problem& b) { return a.line < b.line; });
+// The first walk: decorators are only checked, and ids are indexed by their
+// hash, so nothing but views and counts is kept per widget.
+Survey survey_text(std::string_view text) {
+  Survey result;
+  // Slots by the hash of their id; two ids that share a hash are told apart
+  // by the ids themselves.
+  std::unordered_multimap<std::size_t, std::size_t> index;
+  const std::hash<std::string_view> hash;
+  auto walked = parser::for_each_site(
+      text,
+      [&](const DecoratorSite& site) {
+        if (!parser::check_decorator_line(site.decorator)) {
+          result.problems.push_back(SiteProblem{ScanProblem::Kind::DecoratorFailed, site.decorator_line,
+                                                site.decorator});
+          return;
+        }
+        const std::string id = WidgetFactory::generate_widget_id(site.key);
+        const std::size_t id_hash = hash(id);
+        for (auto [at, end] = index.equal_range(id_hash); at != end; ++at) {
+          Slot& slot = result.widgets[at->second];
+          if (slot.site.key == site.key || WidgetFactory::generate_widget_id(slot.site.key) == id) {
+            slot.site = site;
+            ++slot.occurrences;
+            return;
+          }
+        }
+        index.emplace(id_hash, result.widgets.size());
+        result.widgets.push_back(Slot{.site = site, .occurrences = 1});
+      },
+      [&](ScanProblem::Kind kind, std::size_t line, std::string_view decorator) {
+        result.problems.push_back(SiteProblem{kind, line, decorator});
+      });
+  if (!walked) result.error = walked.error().message();
   return result;
+}
+
+// A slot's widget, with the entry it was made from.
+struct Built {
+  ConfigEntry entry;
+  widgets::registry::WidgetBox widget;
+};
+
+Result<Built> build(std::string_view text, const Slot& slot) {
+  Result<ConfigEntry> entry = parser::entry_of_site(text, slot.site);
+  if (!entry) return fail(std::move(entry.error()));
+  Result<widgets::registry::WidgetBox> made = WidgetFactory::create_from_entry(*entry);
+  if (!made) return fail(std::move(made.error()));
+  return Built{.entry = std::move(*entry), .widget = std::move(*made)};
 }
 
 void write_optional(json::JsonWriter& writer, const std::optional<std::string>& text) {
@@ -154,9 +165,9 @@ void write_render_data(json::JsonWriter& writer, const widgets::traits::RenderDa
   writer.end_object();
 }
 
-void write_widget(json::JsonWriter& writer, std::string_view text, const WidgetRecord& record) {
-  const ConfigEntry& entry = *record.entry;
-  const widgets::traits::WidgetConfig& config = record.widget->config();
+void write_widget(json::JsonWriter& writer, std::string_view text, const Built& built, std::size_t occurrences) {
+  const ConfigEntry& entry = built.entry;
+  const widgets::traits::WidgetConfig& config = built.widget->config();
   const auto literal = edit::editable_literal(text, entry.value, entry.value_offset + entry.value_length);
 
   writer.begin_object();
@@ -173,45 +184,64 @@ void write_widget(json::JsonWriter& writer, std::string_view text, const WidgetR
   writer.key("enabled");
   writer.boolean(config.enabled);
   writer.key("value");
-  write_widget_value(writer, record.widget->get_value());
+  write_widget_value(writer, built.widget->get_value());
   writer.key("line");
   writer.unsigned_integer(entry.line);
   writer.key("decorator_line");
   writer.unsigned_integer(entry.decorator_line);
   writer.key("occurrences");
-  writer.unsigned_integer(record.occurrences);
+  writer.unsigned_integer(occurrences);
   writer.key("editable");
   writer.boolean(literal.has_value());
   writer.key("not_editable_reason");
   write_optional(writer, literal ? std::nullopt : std::optional<std::string>(literal.error()));
   writer.key("render_data");
-  write_render_data(writer, record.widget->render_data());
+  write_render_data(writer, built.widget->render_data());
   writer.end_object();
 }
 
-void write_problem(json::JsonWriter& writer, const Problem& problem) {
+void write_problem(json::JsonWriter& writer, std::size_t line, std::string_view kind, const std::string_view* key,
+                   std::string_view decorator, std::string_view message) {
   writer.begin_object();
   writer.key("line");
-  writer.unsigned_integer(problem.line);
+  writer.unsigned_integer(line);
   writer.key("kind");
-  writer.string(problem.kind);
+  writer.string(kind);
   writer.key("key");
-  write_optional(writer, problem.key);
+  if (key != nullptr) {
+    writer.string(*key);
+  } else {
+    writer.null();
+  }
   writer.key("decorator");
-  writer.string(problem.decorator);
+  writer.string(decorator);
   writer.key("message");
-  writer.string(problem.message);
+  writer.string(message);
   writer.end_object();
 }
 
-}  // namespace
-
-std::string inspect_document(std::string_view text, const InspectOptions& options) {
-  return inspect_report(text, options).document;
+void write_scan_problem(json::JsonWriter& writer, const SiteProblem& problem) {
+  std::string message;
+  if (problem.kind == ScanProblem::Kind::DecoratorFailed) {
+    // The check of the first walk kept no error; the parse gives it again.
+    const Result<void> checked = parser::check_decorator_line(problem.decorator);
+    message = checked ? std::string() : checked.error().message();
+  } else {
+    message = parser::scan_problem_message(problem.kind);
+  }
+  write_problem(writer, problem.line, problem_kind(problem.kind), nullptr, problem.decorator, message);
 }
 
-InspectReport inspect_report(std::string_view text, const InspectOptions& options) {
-  const Inspection inspection = inspect_text(text);
+// A "widget_failed" problem; the widget is made again for its error.
+void write_failed_widget(json::JsonWriter& writer, std::string_view text, const Slot& slot) {
+  const Result<Built> built = build(text, slot);
+  const std::string message = built ? std::string() : built.error().message();
+  write_problem(writer, slot.site.line, "widget_failed", &slot.site.key, slot.site.decorator, message);
+}
+
+template <typename Write>
+InspectSummary write_document(std::string_view text, const InspectOptions& options, Write&& write) {
+  const Survey survey = survey_text(text);
   json::JsonWriter writer;
   writer.begin_object();
   writer.key("file");
@@ -221,24 +251,70 @@ InspectReport inspect_report(std::string_view text, const InspectOptions& option
     writer.string(*options.version);
   }
   writer.key("error");
-  write_optional(writer, inspection.error);
+  write_optional(writer, survey.error);
+
   writer.key("widgets");
   writer.begin_array();
-  for (const WidgetRecord& record : inspection.widgets) write_widget(writer, text, record);
+  std::vector<std::size_t> failed;  // slots whose widget could not be made
+  for (std::size_t i = 0; i < survey.widgets.size(); ++i) {
+    const Slot& slot = survey.widgets[i];
+    const Result<Built> built = build(text, slot);
+    if (!built) {
+      failed.push_back(i);
+      continue;
+    }
+    write_widget(writer, text, *built, slot.occurrences);
+    if (writer.str().size() >= kPieceSize) writer.drain(write);
+  }
   writer.end_array();
+
+  // The scan's problems and the failed widgets in one line order; on equal
+  // lines the scan's come first, and failed widgets keep the widgets' order.
+  std::ranges::stable_sort(failed, {}, [&](std::size_t i) { return survey.widgets[i].site.line; });
   writer.key("problems");
   writer.begin_array();
-  for (const Problem& problem : inspection.problems) write_problem(writer, problem);
+  auto scan = survey.problems.begin();
+  auto widget = failed.begin();
+  while (scan != survey.problems.end() || widget != failed.end()) {
+    if (widget == failed.end() ||
+        (scan != survey.problems.end() && scan->line <= survey.widgets[*widget].site.line)) {
+      write_scan_problem(writer, *scan++);
+    } else {
+      write_failed_widget(writer, text, survey.widgets[*widget++]);
+    }
+    if (writer.str().size() >= kPieceSize) writer.drain(write);
+  }
   writer.end_array();
   writer.end_object();
-  return InspectReport{.document = writer.take(),
-                       .scan_failed = inspection.error.has_value(),
-                       .problem_count = inspection.problems.size()};
+  writer.drain(write);
+  return InspectSummary{.scan_failed = survey.error.has_value(),
+                        .problem_count = survey.problems.size() + failed.size()};
+}
+
+}  // namespace
+
+std::string inspect_document(std::string_view text, const InspectOptions& options) {
+  return inspect_report(text, options).document;
+}
+
+InspectReport inspect_report(std::string_view text, const InspectOptions& options) {
+  InspectReport report;
+  const InspectSummary summary =
+      write_document(text, options, [&](std::string_view piece) { report.document += piece; });
+  report.scan_failed = summary.scan_failed;
+  report.problem_count = summary.problem_count;
+  return report;
+}
+
+InspectSummary write_inspect_document(std::string_view text, const InspectOptions& options,
+                                      const std::function<void(std::string_view)>& write) {
+  return write_document(text, options, write);
 }
 
 bool has_findings(std::string_view text) {
-  const Inspection inspection = inspect_text(text);
-  return inspection.error.has_value() || !inspection.problems.empty();
+  const Survey survey = survey_text(text);
+  if (survey.error || !survey.problems.empty()) return true;
+  return std::ranges::any_of(survey.widgets, [&](const Slot& slot) { return !build(text, slot); });
 }
 
 std::string content_version(std::string_view text) {

@@ -276,6 +276,42 @@ Result<ScanResult> scan_annotations(std::string_view text) {
   return result;
 }
 
+Result<void> for_each_site(
+    std::string_view text, const std::function<void(const DecoratorSite&)>& on_site,
+    const std::function<void(ScanProblem::Kind, std::size_t line, std::string_view decorator)>& on_problem) {
+  return walk(
+      text,
+      [&](const Site& site) {
+        on_site(DecoratorSite{.decorator = site.decorator,
+                              .decorator_line = site.decorator_line,
+                              .key = site.key,
+                              .value = site.value,
+                              .line = site.line});
+      },
+      [&](ScanProblem::Kind kind, std::size_t line, std::string_view decorator, const DialsmithError*) {
+        on_problem(kind, line, decorator);
+      });
+}
+
+Result<ConfigEntry> entry_of_site(std::string_view text, const DecoratorSite& site) {
+  auto annotation = parse_decorator_line(site.decorator);
+  if (!annotation) return fail(std::move(annotation.error()));
+  ConfigEntry entry;
+  fill(entry, text,
+       Site{.decorator = site.decorator,
+            .decorator_line = site.decorator_line,
+            .key = site.key,
+            .value = site.value,
+            .line = site.line},
+       std::move(*annotation));
+  return entry;
+}
+
+std::string scan_problem_message(ScanProblem::Kind kind, const DialsmithError* error) {
+  if (kind == ScanProblem::Kind::DecoratorFailed && error == nullptr) return {};
+  return problem_message(kind, error);
+}
+
 void write_json(json::JsonWriter& writer, const ConfigEntry& entry) {
   writer.begin_object();
   writer.key("key");

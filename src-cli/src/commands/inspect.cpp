@@ -11,11 +11,12 @@ CommandResult handle_inspect(cli::InspectArgs args) {
   auto text = read_config_file(args.file);
   if (!text) return std::unexpected(std::move(text.error()));
 
-  const dialsmith_core::inspect::InspectReport report =
-      dialsmith_core::inspect::inspect_report(*text, {.file = display_path(args.file), .version = std::nullopt});
-  output::write(report.document);
+  // Written as it is made: the document of a big file is several times its size.
+  const dialsmith_core::inspect::InspectSummary summary = dialsmith_core::inspect::write_inspect_document(
+      *text, {.file = display_path(args.file), .version = std::nullopt},
+      [](std::string_view piece) { output::write(piece); });
   output::line();
-  if (report.scan_failed) return std::unexpected(FrontError::quiet(1));
+  if (summary.scan_failed) return std::unexpected(FrontError::quiet(1));
   return {};
 }
 

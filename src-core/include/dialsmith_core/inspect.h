@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,19 @@ struct InspectReport {
   std::size_t problem_count = 0;   // entries of "problems"
 };
 InspectReport inspect_report(std::string_view text, const InspectOptions& options);
+
+// What a document written in pieces found.
+struct InspectSummary {
+  bool scan_failed = false;       // "error" is set
+  std::size_t problem_count = 0;  // entries of "problems"
+};
+
+// The same document handed to `write` in pieces (views valid during the call)
+// as it is made: the widgets are made one at a time and never held together,
+// so memory stays about that of the text however long the document is. The
+// pieces joined are `inspect_document(text, options)`.
+InspectSummary write_inspect_document(std::string_view text, const InspectOptions& options,
+                                      const std::function<void(std::string_view)>& write);
 
 // Whether the document has anything to report: a scan error or a problem.
 // (validate --strict fails on exactly these.)

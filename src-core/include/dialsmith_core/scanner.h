@@ -109,6 +109,35 @@ struct ScanCounts {
 // (see check_decorator_line).
 Result<ScanCounts> count_annotations(std::string_view text);
 
+// A decorator with the assignment below it, before its annotation is parsed:
+// views into the scanned text, valid as long as that text is.
+struct DecoratorSite {
+  std::string_view decorator;  // trimmed
+  std::size_t decorator_line = 0;
+  std::string_view key;    // trimmed
+  std::string_view value;  // trimmed; it starts `value.data() - text.data()` bytes into the text
+  std::size_t line = 0;    // the assignment's line
+};
+
+// The walk under every scan, for a caller that keeps only part of what it
+// finds and makes entries later (`entry_of_site`). `on_site` gets each
+// decorator that has an assignment below it, its annotation not parsed (so a
+// site may still fail as DecoratorFailed); `on_problem` gets each other
+// decorator: its kind (NoAssignment, FollowedByDecorator, NotAnAssignment),
+// line and trimmed text. Both come in line order. Nothing is held between
+// calls. Returns the scan's error before any call.
+Result<void> for_each_site(
+    std::string_view text, const std::function<void(const DecoratorSite&)>& on_site,
+    const std::function<void(ScanProblem::Kind, std::size_t line, std::string_view decorator)>& on_problem);
+
+// The entry a scan makes of a site found in `text` (by `for_each_site`
+// over the same text), or its decorator's parse error.
+Result<ConfigEntry> entry_of_site(std::string_view text, const DecoratorSite& site);
+
+// The `message` of a ScanProblem of `kind`; a DecoratorFailed problem has
+// the text of its parse error, `error`.
+std::string scan_problem_message(ScanProblem::Kind kind, const DialsmithError* error = nullptr);
+
 // Writes the JSON form: {"key", "value", "annotation", "decorator"}.
 void write_json(json::JsonWriter& writer, const ConfigEntry& entry);
 // The pretty JSON array of entries ("[]" when empty), without a final line break.
