@@ -17,7 +17,6 @@ namespace {
 
 using dialsmith_core::edit::ChangeRequest;
 using dialsmith_core::edit::EditError;
-using dialsmith_core::edit::EditPlan;
 using dialsmith_core::edit::PlannedChange;
 
 // Text from the file or the command line, made safe for the terminal.
@@ -100,8 +99,8 @@ std::string change_line(const PlannedChange& change, std::span<const ChangeReque
 }
 
 // One object for scripts (layout in the README).
-std::string json_report(const std::string& file, const EditPlan& plan, std::span<const ChangeRequest> requests,
-                        bool dry_run, bool written, std::string_view diff) {
+std::string json_report(const std::string& file, std::span<const PlannedChange> changes,
+                        std::span<const ChangeRequest> requests, bool dry_run, bool written, std::string_view diff) {
   dialsmith_core::json::JsonWriter writer;
   writer.begin_object();
   writer.key("file");
@@ -112,7 +111,7 @@ std::string json_report(const std::string& file, const EditPlan& plan, std::span
   writer.boolean(written);
   writer.key("changes");
   writer.begin_array();
-  for (const PlannedChange& change : plan.changes) {
+  for (const PlannedChange& change : changes) {
     writer.begin_object();
     writer.key("key");
     writer.string(change.key);
@@ -157,20 +156,25 @@ CommandResult handle_set(cli::SetArgs args) {
   auto text = read_config_file(args.file);
   if (!text) return std::unexpected(std::move(text.error()));
 
-  auto plan = dialsmith_core::edit::plan_edits(*text, requests);
+  // The new text stays pieces of the old one and the new literals: it is
+  // checked and written without being held whole.
+  auto plan = dialsmith_core::edit::plan_splices(*text, requests);
   if (!plan) return std::unexpected(edit_failure(plan.error(), file, requests));
 
-  const bool changes = plan->new_text != *text;
+  const bool changes = !plan->splices.empty();
   const bool write = changes && !args.dry_run;
   if (write) {
-    if (auto written = dialsmith_core::edit::write_config(args.file, *text, plan->new_text); !written) {
+    const std::vector<std::string_view> pieces = dialsmith_core::edit::spliced_pieces(*text, plan->splices);
+    if (auto written = dialsmith_core::edit::write_config(args.file, *text, pieces); !written) {
       return std::unexpected(edit_failure(written.error(), file, requests));
     }
   }
 
-  const std::string diff = args.dry_run ? dialsmith_core::edit::unified_diff(file, *text, plan->new_text) : "";
+  const std::string diff =
+      args.dry_run ? dialsmith_core::edit::unified_diff(file, *text, dialsmith_core::edit::apply_splices(*text, plan->splices))
+                   : "";
   if (args.format == "json") {
-    output::line(json_report(file, *plan, requests, args.dry_run, write, diff));
+    output::line(json_report(file, plan->changes, requests, args.dry_run, write, diff));
   } else if (args.dry_run) {
     output::write(terminal_diff(diff));
   } else {

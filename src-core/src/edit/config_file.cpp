@@ -29,16 +29,22 @@ std::unexpected<EditError> os_error(std::string_view what, const std::filesystem
   return io_error(std::string(what) + " " + path.string() + ": " + os_text(error_number));
 }
 
-// The whole content of a file, or errno.
-std::expected<std::string, int> read_all(const std::filesystem::path& path) {
+// Whether a file holds exactly `text`, read and compared a piece at a time
+// (so it is never held whole beside `text`), or errno.
+std::expected<bool, int> file_holds(const std::filesystem::path& path, std::string_view text) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(errno);
-  std::string text;
   char buffer[64 * 1024];
+  std::size_t at = 0;
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
+      const auto length = static_cast<std::size_t>(n);
+      if (length > text.size() - at || text.compare(at, length, std::string_view(buffer, length)) != 0) {
+        ::close(fd);
+        return false;
+      }
+      at += length;
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
@@ -48,7 +54,7 @@ std::expected<std::string, int> read_all(const std::filesystem::path& path) {
     }
   }
   ::close(fd);
-  return text;
+  return at == text.size();
 }
 
 // errno of the first failed write, or 0.
@@ -128,8 +134,13 @@ EditResult<std::filesystem::path> write_target(const std::filesystem::path& path
 
 EditResult<void> write_config(const std::filesystem::path& path, std::string_view old_text,
                               std::string_view new_text) {
+  return write_config(path, old_text, std::span(&new_text, 1));
+}
+
+EditResult<void> write_config(const std::filesystem::path& path, std::string_view old_text,
+                              std::span<const std::string_view> new_pieces) {
   if (!lua_compile_error(old_text)) {
-    if (std::optional<std::string> error = lua_compile_error(new_text)) {
+    if (std::optional<std::string> error = lua_compile_error(new_pieces)) {
       return std::unexpected(EditError{
           EditError::Kind::LuaCheck,
           "the edited text no longer compiles as Lua (" + *error +
@@ -169,13 +180,15 @@ EditResult<void> write_config(const std::filesystem::path& path, std::string_vie
   if (::fchmod(temp->fd(), info.st_mode & 07777) != 0) {
     return os_error("cannot set the permissions of", temp->path(), errno);
   }
-  if (int error = write_all(temp->fd(), new_text); error != 0) return os_error("cannot write", temp->path(), error);
+  for (std::string_view piece : new_pieces) {
+    if (int error = write_all(temp->fd(), piece); error != 0) return os_error("cannot write", temp->path(), error);
+  }
   if (::fsync(temp->fd()) != 0) return os_error("cannot flush", temp->path(), errno);
   if (int error = temp->close(); error != 0) return os_error("cannot write", temp->path(), error);
 
-  std::expected<std::string, int> current = read_all(target);
-  if (!current) return os_error("cannot read", target, current.error());
-  if (*current != old_text) {
+  std::expected<bool, int> unchanged = file_holds(target, old_text);
+  if (!unchanged) return os_error("cannot read", target, unchanged.error());
+  if (!*unchanged) {
     return std::unexpected(EditError{
         EditError::Kind::Conflict,
         target.string() + " was changed by another program since it was read, so nothing was written; "

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "dialsmith_core/edit/literal.h"
+#include "dialsmith_core/parser.h"
 #include "dialsmith_core/scanner.h"
 #include "dialsmith_core/text/numbers.h"
 #include "dialsmith_core/text/unicode.h"
@@ -17,6 +20,8 @@ namespace dialsmith_core::edit {
 namespace {
 
 using parser::ConfigEntry;
+using parser::DecoratorSite;
+using parser::ScanProblem;
 using widgets::traits::Widget;
 using widgets::traits::WidgetValue;
 using WidgetFactory = widgets::factory::WidgetFactory;
@@ -34,42 +39,67 @@ std::string refusal_text(const DialsmithError& error) {
   return error.kind() == DialsmithError::Kind::InvalidParameter ? error.detail() : error.message();
 }
 
-std::string unknown_key_message(std::string_view key, const std::vector<ConfigEntry>& entries) {
-  std::vector<std::string_view> keys;
-  for (const ConfigEntry& entry : entries) {
-    if (std::ranges::find(keys, entry.key) == keys.end()) keys.push_back(entry.key);
-  }
+// Names the settings of the text: its first keys (each once, in the order
+// they first appear) and how many more there are.
+std::string unknown_key_message(std::string_view text, std::string_view key) {
+  std::vector<std::string_view> keys;  // the first KEYS_NAMED
+  std::unordered_set<std::string_view> seen;
+  // The text scanned before the request was matched, so the walk succeeds.
+  (void)parser::for_each_site(
+      text,
+      [&](const DecoratorSite& site) {
+        if (seen.contains(site.key) || !parser::check_decorator_line(site.decorator)) return;
+        seen.insert(site.key);
+        if (keys.size() < KEYS_NAMED) keys.push_back(site.key);
+      },
+      [](ScanProblem::Kind, std::size_t, std::string_view) {});
   std::string message = "no setting '" + std::string(key) + "' in this file";
   if (keys.empty()) return message + ": it has no annotated settings between the tuner markers";
   message += "; its settings are: ";
-  for (std::size_t i = 0; i < keys.size() && i < KEYS_NAMED; ++i) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
     if (i > 0) message += ", ";
     message += keys[i];
   }
-  if (keys.size() > KEYS_NAMED) {
-    message += " and " + std::to_string(keys.size() - KEYS_NAMED) + " more (dialsmith parse FILE lists them all)";
+  if (seen.size() > KEYS_NAMED) {
+    message += " and " + std::to_string(seen.size() - KEYS_NAMED) + " more (dialsmith parse FILE lists them all)";
   }
   return message;
 }
 
+// The entry a request names: the last one with its key, or, when no key
+// matches, the last one with its widget id (entries whose decorator parses).
 struct Match {
-  std::size_t index = 0;  // the entry edited: the last one matching
+  std::optional<DecoratorSite> site;
   std::size_t occurrences = 0;
 };
 
-// Entries by key; when no key matches, by widget id.
-std::optional<Match> find_entry(const std::vector<ConfigEntry>& entries, std::string_view key) {
-  Match match;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].key == key) match = Match{i, match.occurrences + 1};
-  }
-  if (match.occurrences == 0) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (WidgetFactory::generate_widget_id(entries[i].key) == key) match = Match{i, match.occurrences + 1};
-    }
-  }
-  if (match.occurrences == 0) return std::nullopt;
-  return match;
+// One walk matches every request by key; a second, only when some request
+// matched no key, matches those by widget id.
+Result<std::vector<Match>> find_entries(std::string_view text, std::span<const ChangeRequest> requests) {
+  std::vector<Match> matches(requests.size());
+  auto match_by = [&](bool by_id) -> Result<void> {
+    std::vector<bool> open(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) open[i] = !by_id || matches[i].occurrences == 0;
+    if (std::ranges::find(open, true) == open.end()) return {};
+    return parser::for_each_site(
+        text,
+        [&](const DecoratorSite& site) {
+          const std::string id = by_id ? WidgetFactory::generate_widget_id(site.key) : std::string();
+          const std::string_view name = by_id ? std::string_view(id) : site.key;
+          std::optional<bool> valid;  // the decorator is checked once, when a request names the site
+          for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (!open[i] || requests[i].key != name) continue;
+            if (!valid) valid = parser::check_decorator_line(site.decorator).has_value();
+            if (!*valid) return;
+            matches[i].site = site;
+            ++matches[i].occurrences;
+          }
+        },
+        [](ScanProblem::Kind, std::size_t, std::string_view) {});
+  };
+  if (Result<void> walked = match_by(false); !walked) return fail(std::move(walked.error()));
+  if (Result<void> walked = match_by(true); !walked) return fail(std::move(walked.error()));
+  return matches;
 }
 
 bool is_name_char(char c) {
@@ -197,16 +227,16 @@ Result<widgets::registry::WidgetBox> build_widget(const ConfigEntry& entry, cons
 
 struct Planned {
   PlannedChange change;
-  std::size_t entry = 0;
-  std::size_t offset = 0;  // of the literal in the text
+  std::size_t offset = 0;  // of the literal in the text; an entry's own
   std::size_t length = 0;
 };
 
-EditResult<Planned> plan_one(std::string_view text, const std::vector<ConfigEntry>& entries,
-                             const ChangeRequest& request) {
-  const std::optional<Match> match = find_entry(entries, request.key);
-  if (!match) return edit_error(EditError::Kind::UnknownKey, unknown_key_message(request.key, entries), request.key);
-  const ConfigEntry& entry = entries[match->index];
+EditResult<Planned> plan_one(std::string_view text, const Match& match, const ChangeRequest& request) {
+  if (!match.site) return edit_error(EditError::Kind::UnknownKey, unknown_key_message(text, request.key), request.key);
+  // The site's decorator was checked, so its entry is made.
+  Result<ConfigEntry> made = parser::entry_of_site(text, *match.site);
+  if (!made) return edit_error(EditError::Kind::Scan, made.error().message(), request.key, match.site->line);
+  const ConfigEntry& entry = *made;
 
   const std::expected<Literal, std::string> literal =
       editable_literal(text, entry.value, entry.value_offset + entry.value_length);
@@ -252,7 +282,6 @@ EditResult<Planned> plan_one(std::string_view text, const std::vector<ConfigEntr
 
   const std::string old_literal(text.substr(entry.value_offset, literal->length));
   Planned planned;
-  planned.entry = match->index;
   planned.offset = entry.value_offset;
   planned.length = literal->length;
   planned.change.key = entry.key;
@@ -263,7 +292,7 @@ EditResult<Planned> plan_one(std::string_view text, const std::vector<ConfigEntr
   planned.change.new_literal = std::move(new_literal);
   planned.change.adjusted = !(written == *requested);
   planned.change.value = std::move(written);
-  planned.change.occurrences = match->occurrences;
+  planned.change.occurrences = match.occurrences;
   return planned;
 }
 
@@ -282,30 +311,58 @@ std::expected<Literal, std::string> editable_literal(std::string_view text, std:
   return literal;
 }
 
-EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests) {
-  Result<parser::ScanResult> scan = parser::scan_annotations(text);
-  if (!scan) return edit_error(EditError::Kind::Scan, scan.error().message());
+EditResult<SplicePlan> plan_splices(std::string_view text, std::span<const ChangeRequest> requests) {
+  Result<std::vector<Match>> matches = find_entries(text, requests);
+  if (!matches) return edit_error(EditError::Kind::Scan, matches.error().message());
 
   std::vector<Planned> planned;
-  for (const ChangeRequest& request : requests) {
-    EditResult<Planned> one = plan_one(text, scan->entries, request);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    EditResult<Planned> one = plan_one(text, (*matches)[i], requests[i]);
     if (!one) return std::unexpected(std::move(one).error());
     // A later request for the same entry replaces the earlier one.
-    std::erase_if(planned, [&](const Planned& earlier) { return earlier.entry == one->entry; });
+    std::erase_if(planned, [&](const Planned& earlier) { return earlier.offset == one->offset; });
     planned.push_back(std::move(*one));
   }
 
-  std::vector<const Planned*> by_offset;
-  for (const Planned& p : planned) by_offset.push_back(&p);
-  std::ranges::sort(by_offset, [](const Planned* a, const Planned* b) { return a->offset > b->offset; });
-  EditPlan plan;
-  plan.new_text = std::string(text);
-  for (const Planned* p : by_offset) {
-    if (!p->change.unchanged) plan.new_text.replace(p->offset, p->length, p->change.new_literal);
+  SplicePlan plan;
+  for (const Planned& p : planned) {
+    if (!p.change.unchanged) plan.splices.push_back(Splice{p.offset, p.length, p.change.new_literal});
   }
+  std::ranges::sort(plan.splices, {}, &Splice::offset);
   plan.changes.reserve(planned.size());
   for (Planned& p : planned) plan.changes.push_back(std::move(p.change));
   return plan;
+}
+
+std::vector<std::string_view> spliced_pieces(std::string_view text, std::span<const Splice> splices) {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(2 * splices.size() + 1);
+  auto add = [&](std::string_view piece) {
+    if (!piece.empty()) pieces.push_back(piece);
+  };
+  std::size_t at = 0;
+  for (const Splice& splice : splices) {
+    add(text.substr(at, splice.offset - at));
+    add(splice.literal);
+    at = splice.offset + splice.length;
+  }
+  add(text.substr(at));
+  return pieces;
+}
+
+std::string apply_splices(std::string_view text, std::span<const Splice> splices) {
+  std::string joined;
+  std::size_t size = text.size();
+  for (const Splice& splice : splices) size = size - splice.length + splice.literal.size();
+  joined.reserve(size);
+  for (std::string_view piece : spliced_pieces(text, splices)) joined += piece;
+  return joined;
+}
+
+EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests) {
+  EditResult<SplicePlan> spliced = plan_splices(text, requests);
+  if (!spliced) return std::unexpected(std::move(spliced).error());
+  return EditPlan{.new_text = apply_splices(text, spliced->splices), .changes = std::move(spliced->changes)};
 }
 
 }  // namespace dialsmith_core::edit

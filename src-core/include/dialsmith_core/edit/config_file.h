@@ -7,8 +7,9 @@
 //     directory, flushed to disk, renamed over the target, then the directory
 //     flushed. A symlink is followed and its target written; the link stays a
 //     link. The permission bits are kept, and the owner when running as root.
-//   - Just before the rename the target is read again; if it no longer holds
-//     `old_text`, another program changed it and the write is refused
+//   - Just before the rename the target is read again (a piece at a time,
+//     compared as it comes); if it no longer holds `old_text`, another
+//     program changed it and the write is refused
 //     (EditError::Kind::Conflict).
 //   - A target the caller may not write (a read-only file, a read-only file
 //     system) is refused, though its directory would allow the rename. So is a
@@ -20,6 +21,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 #include "dialsmith_core/edit/edit.h"
@@ -27,6 +29,11 @@
 namespace dialsmith_core::edit {
 
 EditResult<void> write_config(const std::filesystem::path& path, std::string_view old_text, std::string_view new_text);
+
+// The same for a new text given as pieces in order (`spliced_pieces`), which
+// is checked and written without being joined.
+EditResult<void> write_config(const std::filesystem::path& path, std::string_view old_text,
+                              std::span<const std::string_view> new_pieces);
 
 // The path a write of `path` replaces: `path` with every symlink resolved.
 EditResult<std::filesystem::path> write_target(const std::filesystem::path& path);

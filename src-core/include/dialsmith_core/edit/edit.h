@@ -80,6 +80,22 @@ struct EditPlan {
   std::vector<PlannedChange> changes;
 };
 
+// One literal a plan rewrites: the bytes [offset, offset + length) of the old
+// text become `literal`.
+struct Splice {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  std::string literal;
+};
+
+// A plan without its new text, for a caller that passes the text on without
+// holding it whole: the splices that make it, by offset, none overlapping, and
+// only those that change bytes (none when every value was already there).
+struct SplicePlan {
+  std::vector<Splice> splices;
+  std::vector<PlannedChange> changes;  // as in EditPlan
+};
+
 // The literal of a value that an edit can change, or why it cannot: the value
 // text must be one literal (`read_literal`), and unless a "," or ";" ends it,
 // the code below it must not go on with the expression (`13` and then a line
@@ -88,5 +104,18 @@ struct EditPlan {
 std::expected<Literal, std::string> editable_literal(std::string_view text, std::string_view value, std::size_t value_end);
 
 EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests);
+
+// The same plan as splices: `plan_edits` is this with the splices applied.
+// Only the entries the requests name are made; the rest of the text is walked
+// over, so memory stays that of the text.
+EditResult<SplicePlan> plan_splices(std::string_view text, std::span<const ChangeRequest> requests);
+
+// The new text of splices made for `text`, as pieces in order: views into
+// `text` and into the splices' literals (valid while both are). Empty pieces
+// are left out.
+std::vector<std::string_view> spliced_pieces(std::string_view text, std::span<const Splice> splices);
+
+// The pieces joined.
+std::string apply_splices(std::string_view text, std::span<const Splice> splices);
 
 }  // namespace dialsmith_core::edit

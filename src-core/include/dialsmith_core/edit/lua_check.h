@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,9 @@ std::optional<std::string> lua_compile_error(std::string_view text);
 // The same with a ceiling on the compiler's memory, in bytes (the form above
 // allows 64 MiB plus 64 bytes per byte of text).
 std::optional<std::string> lua_compile_error(std::string_view text, std::size_t memory_limit);
+
+// The same for the text that `pieces` make in order, compiled as it streams
+// from them, never joined.
+std::optional<std::string> lua_compile_error(std::span<const std::string_view> pieces);
 
 }  // namespace dialsmith_core::edit
