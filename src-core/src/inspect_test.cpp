@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -220,6 +222,77 @@ TEST_F(InspectTest, Findings) {
       {"widget failed", region("-- @ui:slider(min=8, max=72)\nconfig.font_size = \"x\"\n"), true},
   };
   for (const Case& c : cases) EXPECT_EQ(has_findings(c.text), c.findings) << c.name;
+}
+
+// Widgets that cannot be made join the scan's problems by line, not in the
+// widgets' order: the id that appears first fails on the later line.
+TEST_F(InspectTest, FailedWidgetsJoinTheProblemsByLine) {
+  const std::string text =
+      "\xEF\xBB\xBFlocal config = {}\r\n"                   // 1
+      "-- <<TUNER-START>>\r\n"                                // 2
+      "-- @ui:slider(min=8, max=72)\r\n"                      // 3
+      "config.font_size = 12 -- points\r\n"                   // 4
+      "-- @ui:slider(min=0, max=1)\r\n"                       // 5
+      "config.opacity = \"high\"\r\n"                         // 6: its widget fails
+      "-- @ui:slider\r\n"                                     // 7: fails to parse
+      "config.x = 1\r\n"                                      // 8
+      "-- @ui:color_picker(format=\"hex\") type=color\r\n"    // 9
+      "config.colors = config.colors or {}\r\n"               // 10
+      "config.colors.background = '#1a1b26'\r\n"              // 11
+      "-- @ui:slider(min=8, max=72)\r\n"                      // 12
+      "config.font_size = big\r\n"                            // 13: the first id's widget fails
+      "-- @ui:slider(min=1, max=2)\r\n"                       // 14: not an assignment below
+      "local y\r\n"                                           // 15
+      "-- <<TUNER-END>>\r\nreturn config";
+  const nlohmann::json doc = parsed(text);
+  ASSERT_EQ(doc["widgets"].size(), 1u);
+  EXPECT_EQ(doc["widgets"][0]["key"], "config.colors.background");
+  const std::vector<std::pair<int, std::string>> expected = {
+      {6, "widget_failed"}, {7, "decorator_failed"}, {13, "widget_failed"}, {14, "not_an_assignment"}};
+  ASSERT_EQ(doc["problems"].size(), expected.size()) << doc["problems"].dump(2);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(doc["problems"][i]["line"], expected[i].first) << i;
+    EXPECT_EQ(doc["problems"][i]["kind"], expected[i].second) << i;
+  }
+  EXPECT_EQ(doc["problems"][2]["key"], "config.font_size");
+  EXPECT_EQ(doc["problems"][2]["message"], "Invalid parameter value for 'value': cannot parse 'big' as number");
+}
+
+// The document handed over in pieces is the string form, and says what the
+// report says; a long one comes in several pieces.
+TEST_F(InspectTest, PiecesMakeTheDocument) {
+  std::string many;
+  for (int i = 0; i < 400; ++i) {
+    many += "-- @ui:slider(min=8, max=72)\nconfig.size_" + std::to_string(i % 300) + " = " + std::to_string(i % 90) +
+            "\n";
+  }
+  struct Case {
+    const char* what;
+    std::string text;
+    bool several_pieces;
+  };
+  const Case cases[] = {
+      {"no markers", "config.font_size = 14\n", false},
+      {"problems and a failed widget",
+       region("-- @ui:slider\nconfig.a = 1\n-- @ui:slider(min=8, max=72)\nconfig.b = \"x\"\n-- @ui:slider(min=1, max=2)\n"),
+       false},
+      {"long, with repeated keys and values out of range", region(many), true},
+  };
+  const InspectOptions options{.file = "dir/f.lua", .version = "0123456789abcdef"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> pieces;
+    const InspectSummary summary =
+        write_inspect_document(c.text, options, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    const InspectReport report = inspect_report(c.text, options);
+    EXPECT_EQ(joined, report.document);
+    EXPECT_EQ(pieces.size() > 1, c.several_pieces) << pieces.size();
+    EXPECT_EQ(summary.scan_failed, report.scan_failed);
+    EXPECT_EQ(summary.problem_count, report.problem_count);
+    EXPECT_EQ(summary.problem_count, nlohmann::json::parse(joined)["problems"].size());
+  }
 }
 
 TEST(ContentVersion, SixteenHexDigitsOfFnv1a64) {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -389,6 +390,79 @@ TEST(ScannerOrigin, SilentScanReportsDroppedDecorators) {
   EXPECT_EQ(scanned->problems[0].decorator, "-- @ui:slider");
   EXPECT_EQ(scan_annotations("no markers").error().message(),
             "Config error: No tuner start marker found in configuration");
+}
+
+// A walk over the sites, each made into its entry, is the scan: the same
+// entries and problems in the same order, with the same lines, spans and
+// messages; a text without markers fails before any call.
+TEST(ScannerOrigin, SitesMakeTheEntriesOfTheScan) {
+  const std::string texts[] = {
+      "\xEF\xBB\xBFlocal config = {}\r\n"
+      "-- <<TUNER-START>>\r\n"
+      "-- @ui:slider(min=8, max=72)\r\n"
+      "config.font_size = 14 -- points\r\n"
+      "\r\n"
+      "  -- @ui:select(options=\"a,b\")\r\n"
+      "  config.colors = config.colors or {}\r\n"
+      "  config.colors.x = 'a',  \r\n"
+      "-- @ui:slider\r\n"
+      "config.a = 1\r\n"
+      "-- @ui:slider(min=1, max=2)\r\n"
+      "-- @ui:slider(min=1, max=2)\r\n"
+      "-- @ui:slider(min=8, max=72)\r\n"
+      "config.font_size = 16\r\n"
+      "-- @ui:slider(min=1, max=2)\r\n"
+      "local x\r\n"
+      "-- @ui:slider(min=1, max=2)\r\n"
+      "-- <<TUNER-END>>",
+      "-- <<TUNER-START>>\nreturn {\n  -- @ui:slider(min=1, max=2)\n  size = 1, -- c\n}\n-- <<TUNER-END>>\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const Result<ScanResult> scanned = scan_annotations(text);
+    ASSERT_TRUE(scanned.has_value());
+    ScanResult walked;
+    const Result<void> done = for_each_site(
+        text,
+        [&](const DecoratorSite& site) {
+          Result<ConfigEntry> entry = entry_of_site(text, site);
+          if (entry) {
+            walked.entries.push_back(std::move(*entry));
+          } else {
+            walked.problems.push_back(ScanProblem{ScanProblem::Kind::DecoratorFailed, site.decorator_line,
+                                                  std::string(site.decorator),
+                                                  scan_problem_message(ScanProblem::Kind::DecoratorFailed,
+                                                                       &entry.error())});
+          }
+        },
+        [&](ScanProblem::Kind kind, std::size_t line, std::string_view decorator) {
+          walked.problems.push_back(ScanProblem{kind, line, std::string(decorator), scan_problem_message(kind)});
+        });
+    ASSERT_TRUE(done.has_value());
+    ASSERT_EQ(walked.entries.size(), scanned->entries.size());
+    for (std::size_t i = 0; i < walked.entries.size(); ++i) {
+      const ConfigEntry& a = walked.entries[i];
+      const ConfigEntry& b = scanned->entries[i];
+      EXPECT_EQ(describe(a), describe(b)) << i;
+      EXPECT_EQ(std::tie(a.line, a.decorator_line, a.value_offset, a.value_length),
+                std::tie(b.line, b.decorator_line, b.value_offset, b.value_length))
+          << i;
+    }
+    ASSERT_EQ(walked.problems.size(), scanned->problems.size());
+    for (std::size_t i = 0; i < walked.problems.size(); ++i) {
+      const ScanProblem& a = walked.problems[i];
+      const ScanProblem& b = scanned->problems[i];
+      EXPECT_EQ(std::tie(a.kind, a.line, a.decorator, a.message), std::tie(b.kind, b.line, b.decorator, b.message))
+          << i;
+    }
+  }
+  int calls = 0;
+  const Result<void> failed = for_each_site(
+      "-- <<TUNER-END>>\n-- @ui:slider(min=1, max=2)\nconfig.a = 1\n-- <<TUNER-START>>\n",
+      [&](const DecoratorSite&) { ++calls; }, [&](ScanProblem::Kind, std::size_t, std::string_view) { ++calls; });
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error().message(), "Config error: Invalid tuner marker positions");
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,58 @@ TEST_F(ConfigFileTest, AChangeByAnotherProgramIsAConflict) {
                                                  " was changed by another program since it was read, so nothing was "
                                                  "written; read it again and retry"});
   EXPECT_EQ(read(file_), theirs);
+  EXPECT_EQ(names(dir_), std::set<std::string>{"wezterm.lua"});
+}
+
+// The file is compared with the text it was read as a block at a time; a
+// difference anywhere, or a byte more or less, is a conflict.
+TEST_F(ConfigFileTest, TheConflictCheckSeesEveryByte) {
+  std::string old_text;
+  while (old_text.size() < 200 * 1024) old_text += "-- a line of a long configuration file\n";
+  old_text += "return {}\n";
+  std::string late_change = old_text;
+  late_change[150 * 1024] = 'X';
+  struct Case {
+    const char* what;
+    std::string on_disk;
+    bool conflict;
+  };
+  const Case cases[] = {
+      {"as it was read", old_text, false},
+      {"a byte changed in a later block", late_change, true},
+      {"a byte more", old_text + "\n", true},
+      {"a byte less", old_text.substr(0, old_text.size() - 1), true},
+      {"its first block only", old_text.substr(0, 64 * 1024), true},
+      {"empty", "", true},
+  };
+  const std::string new_text = old_text + "-- edited\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(file_, c.on_disk);
+    const EditResult<void> result = write_config(file_, old_text, new_text);
+    if (c.conflict) {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error().kind, EditError::Kind::Conflict);
+      EXPECT_EQ(read(file_), c.on_disk);
+    } else {
+      ASSERT_TRUE(result.has_value()) << result.error().message;
+      EXPECT_EQ(read(file_), new_text);
+    }
+    EXPECT_EQ(names(dir_), std::set<std::string>{"wezterm.lua"});
+  }
+}
+
+// A new text given as pieces is checked and written as the joined text.
+TEST_F(ConfigFileTest, WritesTheNewTextGivenAsPieces) {
+  const std::vector<std::string_view> broken = {"local config = {}\nconfig.font_size = ", "", "\nreturn config\n"};
+  const EditResult<void> refused = write_config(file_, OLD, broken);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().kind, EditError::Kind::LuaCheck);
+  EXPECT_EQ(read(file_), OLD);
+
+  const std::vector<std::string_view> pieces = {"local config = {}\nconfig.font_size = ", "14", "\nreturn config\n"};
+  ASSERT_TRUE(write_config(file_, OLD, pieces).has_value());
+  EXPECT_EQ(read(file_), NEW);
   EXPECT_EQ(names(dir_), std::set<std::string>{"wezterm.lua"});
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -332,6 +333,61 @@ void round_trip(const std::string& original) {
     ASSERT_TRUE(restored.has_value()) << restored.error().message;
     EXPECT_EQ(restored->new_text, original);
   }
+}
+
+// The splices of a plan: by offset, only the literals that change, and
+// joined with the text they give plan_edits' text. A decorator that fails to
+// parse makes no entry, so the last entry with a key may sit above the last
+// assignment of it.
+TEST_F(PlanEditsTest, SplicesMakeThePlannedText) {
+  const std::string head = FONT_SIZE + "config.font_size = 13\n" + LINE_HEIGHT + "config.line_height = 1.15\n" +
+                           FONT_SIZE + "config.font_size = ";
+  const std::string middle = "\n-- @ui:slider\nconfig.font_size = 99\n" + SCHEME + "config.color_scheme = ";
+  const std::string text = builder(head + "12" + middle + "'Dracula'\n");
+  const std::string expected = builder(head + "20" + middle + "'Tokyo Night'\n");
+  const auto changes =
+      requests({{"config.color_scheme", "Tokyo Night"}, {"widget-line-height", "1.15"}, {"config.font_size", "20"}});
+
+  const EditResult<SplicePlan> spliced = plan_splices(text, changes);
+  ASSERT_TRUE(spliced.has_value()) << spliced.error().message;
+  ASSERT_EQ(spliced->splices.size(), 2u);  // the line height is already there
+  EXPECT_EQ(text.substr(spliced->splices[0].offset, spliced->splices[0].length), "12");
+  EXPECT_EQ(spliced->splices[0].literal, "20");
+  EXPECT_EQ(text.substr(spliced->splices[1].offset, spliced->splices[1].length), "'Dracula'");
+  EXPECT_EQ(spliced->splices[1].literal, "'Tokyo Night'");
+  ASSERT_EQ(spliced->changes.size(), 3u);
+  EXPECT_EQ(spliced->changes[0].key, "config.color_scheme");
+  EXPECT_TRUE(spliced->changes[1].unchanged);
+  EXPECT_EQ(spliced->changes[2].line, 8u);
+  EXPECT_EQ(spliced->changes[2].occurrences, 2u);
+
+  EXPECT_EQ(apply_splices(text, spliced->splices), expected);
+  std::string joined;
+  for (std::string_view piece : spliced_pieces(text, spliced->splices)) {
+    EXPECT_FALSE(piece.empty());
+    joined += piece;
+  }
+  EXPECT_EQ(joined, expected);
+  const EditResult<EditPlan> plan = plan_edits(text, changes);
+  ASSERT_TRUE(plan.has_value());
+  EXPECT_EQ(plan->new_text, expected);
+  EXPECT_EQ(apply_splices(text, {}), text);
+}
+
+// An unknown key's message names each setting once, where it first appears;
+// a decorator that fails to parse gives no setting to name.
+TEST_F(PlanEditsTest, AnUnknownKeyNamesEachSettingOnce) {
+  std::string lines = "-- @ui:slider\nconfig.broken = 1\n";
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 1; i <= 12; ++i) lines += FONT_SIZE + "config.k" + std::to_string(i) + " = 13\n";
+  }
+  const EditResult<EditPlan> plan = plan_edits(builder(lines), requests({{"config.broken", "2"}}));
+  ASSERT_FALSE(plan.has_value());
+  EXPECT_EQ(plan.error().kind, EditError::Kind::UnknownKey);
+  EXPECT_EQ(plan.error().message,
+            "no setting 'config.broken' in this file; its settings are: config.k1, config.k2, config.k3, config.k4, "
+            "config.k5, config.k6, config.k7, config.k8, config.k9, config.k10 and 2 more (dialsmith parse FILE lists "
+            "them all)");
 }
 
 TEST_F(PlanEditsTest, RoundTripOverTheExample) {

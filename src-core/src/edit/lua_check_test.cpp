@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,33 @@ TEST(LuaCheckTest, RunningOutOfMemoryIsAMessage) {
   EXPECT_EQ(lua_compile_error(text), std::nullopt);
   EXPECT_EQ(lua_compile_error(text, 64 * 1024), "the Lua compiler ran out of memory");
   EXPECT_EQ(lua_compile_error(text, 0), "the Lua compiler ran out of memory");
+}
+
+// The text of the pieces is compiled as it streams from them: cut anywhere
+// (inside a token, inside the byte-order mark, with empty pieces between),
+// the answer is that of the joined text.
+TEST(LuaCheckTest, PiecesCompileAsTheJoinedText) {
+  const std::string texts[] = {
+      "local config = {}\nconfig.font_size = 13\nreturn config\n",
+      "\xEF\xBB\xBFreturn 'x'\n",
+      "\xEF\xBB\xBF",
+      "x = \"open\n",
+      "local t = {\n  a = 1\n  b = 2\n}\n",
+      "\xEF\xBB\xBF\xEF\xBB\xBFreturn 1\n",  // only one mark is skipped
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::optional<std::string> whole = lua_compile_error(text);
+    const std::string_view view = text;
+    for (std::size_t cut = 0; cut <= view.size(); ++cut) {
+      const std::vector<std::string_view> pieces = {view.substr(0, cut), "", view.substr(cut)};
+      EXPECT_EQ(lua_compile_error(pieces), whole) << "cut at " << cut;
+    }
+    std::vector<std::string_view> bytes;
+    for (std::size_t i = 0; i < view.size(); ++i) bytes.push_back(view.substr(i, 1));
+    EXPECT_EQ(lua_compile_error(bytes), whole) << "one byte a piece";
+  }
+  EXPECT_EQ(lua_compile_error(std::vector<std::string_view>{}), std::nullopt);
 }
 
 }  // namespace
