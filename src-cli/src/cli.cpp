@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -96,11 +98,7 @@ void add_global_flags(CLI::App& app, RawValues& raw) {
   app.add_flag("-v,--verbose", raw.verbose, "Enable verbose output");
 }
 
-void define(CLI::App& app, RawValues& raw) {
-  app.set_version_flag("-V,--version", std::string(PROGRAM_NAME) + " " + VERSION, "Print version");
-  app.require_subcommand(1);
-  add_global_flags(app, raw);
-
+void define_parse(CLI::App& app, RawValues& raw) {
   auto* parse = app.add_subcommand("parse", "Parse a configuration file and display widgets");
   parse->add_option("file", raw.parse_file, "Configuration file to parse")->type_name("FILE")->required();
   parse->add_option("-f,--format", raw.parse.format, "Output format (json, table, yaml)")
@@ -109,7 +107,9 @@ void define(CLI::App& app, RawValues& raw) {
       ->check(utf8_text);
   parse->add_flag("-l,--layout", raw.parse.layout, "Generate automatic layout");
   add_global_flags(*parse, raw);
+}
 
+void define_gui(CLI::App& app, RawValues& raw) {
   auto* gui = app.add_subcommand("gui", "Launch the GUI application");
   gui->add_option("file", raw.gui_file, "Configuration file to load")->type_name("FILE");
   gui->add_option("-p,--port", raw.gui_port, "Port for development server")
@@ -117,16 +117,22 @@ void define(CLI::App& app, RawValues& raw) {
       ->capture_default_str()
       ->check(port_range);
   add_global_flags(*gui, raw);
+}
 
+void define_validate(CLI::App& app, RawValues& raw) {
   auto* validate = app.add_subcommand("validate", "Validate a configuration file");
   validate->add_option("file", raw.validate_file, "Configuration file to validate")->type_name("FILE")->required();
   validate->add_flag("-a,--all", raw.validate.all, "Show all validation details");
   validate->add_flag("--strict", raw.validate.strict, "Exit with status 1 when anything was found");
   add_global_flags(*validate, raw);
+}
 
+void define_widgets(CLI::App& app, RawValues& raw) {
   auto* widgets = app.add_subcommand("widgets", "List available widget types");
   add_global_flags(*widgets, raw);
+}
 
+void define_docs(CLI::App& app, RawValues& raw) {
   auto* docs = app.add_subcommand("docs", "Generate documentation for widgets");
   docs->add_option("widget_type", raw.docs_widget_type, "Widget type to document (optional)")
       ->type_name("WIDGET_TYPE")
@@ -136,14 +142,18 @@ void define(CLI::App& app, RawValues& raw) {
       ->capture_default_str()
       ->check(utf8_text);
   add_global_flags(*docs, raw);
+}
 
+void define_debug(CLI::App& app, RawValues& raw) {
   auto* debug = app.add_subcommand("debug", "Debug configuration parsing");
   debug->add_option("file", raw.debug_file, "Configuration file to debug")->type_name("FILE")->required();
   debug->add_flag("--tokens", raw.debug_args.tokens, "Show lexer tokens");
   debug->add_flag("--ast", raw.debug_args.ast, "Show AST structure");
   debug->add_flag("--widgets", raw.debug_args.widgets, "Show widget creation process");
   add_global_flags(*debug, raw);
+}
 
+void define_set(CLI::App& app, RawValues& raw) {
   auto* set = app.add_subcommand("set", "Change tuned values in a configuration file");
   set->add_option("file", raw.set_file, "Configuration file to change")->type_name("FILE")->required();
   set->add_option("pairs", raw.set.pairs, "Settings to change, as KEY=VALUE (key or widget id)")
@@ -157,11 +167,15 @@ void define(CLI::App& app, RawValues& raw) {
       ->capture_default_str()
       ->check(one_of({"text", "json"}));
   add_global_flags(*set, raw);
+}
 
+void define_inspect(CLI::App& app, RawValues& raw) {
   auto* inspect = app.add_subcommand("inspect", "Describe every widget of a configuration file as JSON");
   inspect->add_option("file", raw.inspect_file, "Configuration file to describe")->type_name("FILE")->required();
   add_global_flags(*inspect, raw);
+}
 
+void define_serve(CLI::App& app, RawValues& raw) {
   auto* serve = app.add_subcommand("serve", "Tune a configuration file live in the browser");
   serve->add_option("file", raw.serve_file, "Configuration file to tune")->type_name("FILE")->required();
   serve->add_option("-p,--port", raw.serve_port, "Port to listen on (0: any free port)")
@@ -174,7 +188,9 @@ void define(CLI::App& app, RawValues& raw) {
       ->check(utf8_text);
   serve->add_flag("--open", raw.serve.open, "Open the address in the desktop's browser");
   add_global_flags(*serve, raw);
+}
 
+void define_annotate(CLI::App& app, RawValues& raw) {
   auto* annotate = app.add_subcommand("annotate", "Add decorators for the known settings of a plain configuration");
   annotate->add_option("file", raw.annotate_file, "Configuration file to annotate")->type_name("FILE")->required();
   annotate->add_flag("-w,--write", raw.annotate.write, "Write the file (default: print a unified diff)");
@@ -183,46 +199,122 @@ void define(CLI::App& app, RawValues& raw) {
       ->capture_default_str()
       ->check(one_of({"text", "json"}));
   add_global_flags(*annotate, raw);
+}
 
+void define_help(CLI::App& app, RawValues& raw) {
   auto* help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
   help->add_option("command", raw.help_command, "The subcommand whose help to print")->type_name("COMMAND");
   add_global_flags(*help, raw);
 }
 
-Commands chosen_command(const CLI::App& app, RawValues& raw) {
-  if (app.got_subcommand("parse")) {
+// Every subcommand, in the order the top level's help lists them.
+struct Subcommand {
+  std::string_view name;
+  void (*define)(CLI::App&, RawValues&);
+};
+constexpr Subcommand kSubcommands[] = {
+    {"parse", define_parse},       {"gui", define_gui},   {"validate", define_validate},
+    {"widgets", define_widgets},   {"docs", define_docs}, {"debug", define_debug},
+    {"set", define_set},           {"inspect", define_inspect}, {"serve", define_serve},
+    {"annotate", define_annotate}, {"help", define_help},
+};
+
+bool names_subcommand(std::string_view arg) {
+  return std::ranges::any_of(kSubcommands, [arg](const Subcommand& sub) { return sub.name == arg; });
+}
+
+bool is_global_flag(std::string_view arg) {
+  return arg == "-d" || arg == "--debug" || arg == "-v" || arg == "--verbose";
+}
+
+// Help (-h, --help, --help-all) or the version (-V, --version), alone or in a
+// group of short flags such as -vh; anything that might be one counts.
+bool may_ask_for_help_or_version(std::string_view arg) {
+  if (arg.starts_with("--")) return arg.starts_with("--help") || arg.starts_with("--version");
+  return arg.starts_with('-') && arg.find_first_of("hV") != std::string_view::npos;
+}
+
+// What a command line needs defined: the top level alone (for the version),
+// the top level and one subcommand, or everything.
+struct Needed {
+  bool everything = true;
+  std::optional<std::string_view> subcommand;  // without everything: the one subcommand, if any
+};
+
+// Defining every subcommand with all its options is most of the parser's
+// work, and a command line normally needs one of them: the first argument
+// that is not a global flag names it, it is not the help command (which
+// describes the others), and no other argument names a second subcommand or
+// asks for help. Asking for the version, with nothing but global flags
+// around it, needs the top level alone. Any other command line gets every
+// subcommand, so that its errors and help texts come out as they always do.
+Needed needed_definitions(int argc, const char* const* argv) {
+  Needed needed{.everything = false, .subcommand = std::nullopt};
+  bool version = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (is_global_flag(arg)) continue;
+    if (!needed.subcommand && (arg == "-V" || arg == "--version")) {
+      version = true;
+    } else if (may_ask_for_help_or_version(arg)) {
+      return {};
+    } else if (names_subcommand(arg)) {
+      if (needed.subcommand || version || arg == "help") return {};
+      needed.subcommand = arg;
+    } else if (!needed.subcommand) {
+      return {};
+    }
+  }
+  if (!version && !needed.subcommand) return {};
+  return needed;
+}
+
+// The top level, then the subcommands `needed` asks for.
+void define(CLI::App& app, RawValues& raw, const Needed& needed) {
+  app.set_version_flag("-V,--version", std::string(PROGRAM_NAME) + " " + VERSION, "Print version");
+  app.require_subcommand(1);
+  add_global_flags(app, raw);
+  for (const Subcommand& sub : kSubcommands) {
+    if (needed.everything || sub.name == needed.subcommand) sub.define(app, raw);
+  }
+}
+
+// The record of the subcommand the parser chose (any but help).
+Commands chosen_command(const CLI::App& chosen, RawValues& raw) {
+  const std::string& name = chosen.get_name();
+  if (name == "parse") {
     raw.parse.file = raw.parse_file;
     return std::move(raw.parse);
   }
-  if (app.got_subcommand("gui")) {
+  if (name == "gui") {
     GuiArgs args;
-    if (app.get_subcommand("gui")->count("file") > 0) args.file = raw.gui_file;
+    if (chosen.count("file") > 0) args.file = raw.gui_file;
     args.port = *parse_port(raw.gui_port);
     return args;
   }
-  if (app.got_subcommand("validate")) {
+  if (name == "validate") {
     raw.validate.file = raw.validate_file;
     return std::move(raw.validate);
   }
-  if (app.got_subcommand("widgets")) return WidgetsArgs{};
-  if (app.got_subcommand("docs")) {
-    if (app.get_subcommand("docs")->count("widget_type") > 0) raw.docs.widget_type = raw.docs_widget_type;
+  if (name == "widgets") return WidgetsArgs{};
+  if (name == "docs") {
+    if (chosen.count("widget_type") > 0) raw.docs.widget_type = raw.docs_widget_type;
     return std::move(raw.docs);
   }
-  if (app.got_subcommand("set")) {
+  if (name == "set") {
     raw.set.file = raw.set_file;
     return std::move(raw.set);
   }
-  if (app.got_subcommand("inspect")) {
+  if (name == "inspect") {
     raw.inspect.file = raw.inspect_file;
     return std::move(raw.inspect);
   }
-  if (app.got_subcommand("serve")) {
+  if (name == "serve") {
     raw.serve.file = raw.serve_file;
     raw.serve.port = *parse_port(raw.serve_port);
     return std::move(raw.serve);
   }
-  if (app.got_subcommand("annotate")) {
+  if (name == "annotate") {
     raw.annotate.file = raw.annotate_file;
     return std::move(raw.annotate);
   }
@@ -256,10 +348,10 @@ EarlyExit on_stderr(int status, std::string text) { return EarlyExit{status, {},
 
 }  // namespace
 
-std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* argv) {
+std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* argv, Definition definition) {
   CLI::App app(ABOUT, PROGRAM_NAME);
   RawValues raw;
-  define(app, raw);
+  define(app, raw, definition == Definition::AsNeeded ? needed_definitions(argc, argv) : Needed{});
 
   if (argc <= 1) return std::unexpected(on_stderr(2, app.help()));
 
@@ -285,7 +377,9 @@ std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* ar
     return std::unexpected(on_stderr(2, usage_error(app, error)));
   }
 
-  if (app.got_subcommand("help")) {
+  // The parser requires exactly one subcommand.
+  const CLI::App& chosen = *app.get_subcommands().front();
+  if (chosen.get_name() == "help") {
     if (raw.help_command.empty()) return std::unexpected(on_stdout(0, top_level_help(app)));
     for (const CLI::App* sub : app.get_subcommands({})) {
       if (sub->get_name() == raw.help_command) {
@@ -296,7 +390,7 @@ std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* ar
     return std::unexpected(on_stderr(2, usage_error(app, unknown)));
   }
 
-  Cli cli{.command = chosen_command(app, raw), .debug = raw.debug, .verbose = raw.verbose};
+  Cli cli{.command = chosen_command(chosen, raw), .debug = raw.debug, .verbose = raw.verbose};
   return cli;
 }
 

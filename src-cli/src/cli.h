@@ -26,24 +26,30 @@ struct ParseArgs {
   std::filesystem::path file;
   std::string format = "table";
   bool layout = false;
+  bool operator==(const ParseArgs&) const = default;
 };
 
 struct GuiArgs {
   std::optional<std::filesystem::path> file;
   std::uint16_t port = DEFAULT_PORT;
+  bool operator==(const GuiArgs&) const = default;
 };
 
 struct ValidateArgs {
   std::filesystem::path file;
   bool all = false;
   bool strict = false;  // status 1 when anything was found
+  bool operator==(const ValidateArgs&) const = default;
 };
 
-struct WidgetsArgs {};
+struct WidgetsArgs {
+  bool operator==(const WidgetsArgs&) const = default;
+};
 
 struct DocsArgs {
   std::optional<std::string> widget_type;
   std::string format = "markdown";
+  bool operator==(const DocsArgs&) const = default;
 };
 
 struct DebugArgs {
@@ -51,6 +57,7 @@ struct DebugArgs {
   bool tokens = false;
   bool ast = false;
   bool widgets = false;
+  bool operator==(const DebugArgs&) const = default;
 };
 
 inline constexpr const char* DEFAULT_SERVE_HOST = "127.0.0.1";
@@ -60,10 +67,12 @@ struct SetArgs {
   std::vector<std::string> pairs;  // KEY=VALUE, as given
   bool dry_run = false;
   std::string format = "text";  // text or json
+  bool operator==(const SetArgs&) const = default;
 };
 
 struct InspectArgs {
   std::filesystem::path file;
+  bool operator==(const InspectArgs&) const = default;
 };
 
 struct ServeArgs {
@@ -71,12 +80,14 @@ struct ServeArgs {
   std::uint16_t port = DEFAULT_PORT;
   std::string host = DEFAULT_SERVE_HOST;
   bool open = false;
+  bool operator==(const ServeArgs&) const = default;
 };
 
 struct AnnotateArgs {
   std::filesystem::path file;
   bool write = false;
   std::string format = "text";  // text or json
+  bool operator==(const AnnotateArgs&) const = default;
 };
 
 using Commands = std::variant<ParseArgs, GuiArgs, ValidateArgs, WidgetsArgs, DocsArgs, DebugArgs, SetArgs,
@@ -86,6 +97,7 @@ struct Cli {
   Commands command;
   bool debug = false;
   bool verbose = false;
+  bool operator==(const Cli&) const = default;
 };
 
 // The parser ended the process instead of yielding a Cli.
@@ -93,9 +105,17 @@ struct EarlyExit {
   int status = 0;
   std::string out;  // for standard output
   std::string err;  // for standard error
+  bool operator==(const EarlyExit&) const = default;
 };
 
-std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* argv);
+// Which subcommands the parser defines: only the one a plain command line
+// names (`dialsmith parse FILE`), which is quicker, or all of them. Either
+// gives the same result for every command line; AsNeeded falls back to all of
+// them whenever help, the version or an error might concern the others.
+enum class Definition { AsNeeded, Everything };
+
+std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* argv,
+                                                 Definition definition = Definition::AsNeeded);
 
 // The log level word of the global flags: "debug" wins over "info" (verbose);
 // otherwise "warn".

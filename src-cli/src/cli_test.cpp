@@ -10,11 +10,17 @@
 namespace dialsmith::cli {
 namespace {
 
-std::expected<Cli, EarlyExit> parse(std::vector<std::string> args) {
+std::expected<Cli, EarlyExit> parse(std::vector<std::string> args, Definition definition = Definition::AsNeeded) {
   args.insert(args.begin(), "dialsmith");
   std::vector<const char*> argv;
   for (const auto& arg : args) argv.push_back(arg.c_str());
-  return parse_command_line(static_cast<int>(argv.size()), argv.data());
+  return parse_command_line(static_cast<int>(argv.size()), argv.data(), definition);
+}
+
+std::string joined(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& arg : args) text += (text.empty() ? "" : " ") + arg;
+  return text.empty() ? "(none)" : text;
 }
 
 TEST(CommandLine, GlobalFlagsOnEitherSideAndLevelWord) {
@@ -182,6 +188,15 @@ TEST(CommandLine, UsageErrorsShowMessageAndUsage) {
        report("The following argument was not expected: --frobnicate", "dialsmith", " [OPTIONS] SUBCOMMAND")},
       {{"-v", "--frobnicate"},
        report("The following argument was not expected: --frobnicate", "dialsmith", " [OPTIONS] SUBCOMMAND")},
+      // Inside a subcommand, with the global flags on either side.
+      {{"-d", "parse"}, report("file is required", "dialsmith parse", " [OPTIONS] file")},
+      {{"validate", "--verbose"}, report("file is required", "dialsmith validate", " [OPTIONS] file")},
+      {{"-v", "parse", "x.lua", "--frobnicate"},
+       report("The following argument was not expected: --frobnicate", "dialsmith parse", " [OPTIONS] file")},
+      {{"parse", "x.lua", "y.lua"},
+       report("The following argument was not expected: y.lua", "dialsmith parse", " [OPTIONS] file")},
+      {{"set", "x.lua", "font_size"},
+       report("pairs: 'font_size' is not KEY=VALUE: it has no '='", "dialsmith set", " [OPTIONS] file pairs...")},
       {{"help", "frobnicate"}, report("unrecognized subcommand 'frobnicate'", "dialsmith", " [OPTIONS] SUBCOMMAND")},
   };
   for (const auto& c : cases) {
@@ -236,6 +251,93 @@ TEST(CommandLine, HelpOfEveryCommand) {
                            "-d,--debug", "Enable debug output", "-v,--verbose", "Enable verbose output",
                            "Launch the GUI application", "List available widget types"}) {
     EXPECT_NE(top.error().out.find(part), std::string::npos) << part;
+  }
+}
+
+// A plain command line defines only the subcommand it names; every result,
+// records, help, versions and usage errors alike, must be the one the full
+// definition gives, byte for byte.
+TEST(CommandLine, DefiningOnlyTheNamedSubcommandChangesNothing) {
+  const std::vector<std::string> cases[] = {
+      // Plain command lines, global flags before and after the subcommand.
+      {"parse", "x.lua"},
+      {"-d", "parse", "x.lua"},
+      {"parse", "x.lua", "-v"},
+      {"--verbose", "-d", "validate", "--all", "x.lua", "--debug"},
+      {"parse", "--format", "json", "-l", "x.lua"},
+      {"parse", "--format=yaml", "x.lua"},
+      {"gui"},
+      {"gui", "x.lua", "-p", "0"},
+      {"validate", "--strict", "x.lua"},
+      {"widgets"},
+      {"-v", "widgets", "-d"},
+      {"docs", "slider", "-f", "json"},
+      {"debug", "--tokens", "--ast", "--widgets", "x.lua"},
+      {"set", "x.lua", "font_size=15", "config.colors=x", "-n", "--format", "json"},
+      {"inspect", "x.lua"},
+      {"serve", "x.lua", "--host", "::1", "-p", "0", "--open"},
+      {"annotate", "x.lua", "-w", "-f", "json"},
+      // Unknown subcommands and options, and a second subcommand.
+      {"frobnicate"},
+      {"-v", "frobnicate", "parse"},
+      {"-x", "parse", "x.lua"},
+      {"-dv", "widgets"},
+      {"--debug=1", "widgets"},
+      {"parse", "x.lua", "widgets"},
+      {"widgets", "help"},
+      {"widgets", "extra"},
+      // Help and the version, before, after and inside a subcommand.
+      {"help"},
+      {"help", "parse"},
+      {"-d", "help", "validate", "-v"},
+      {"help", "frobnicate"},
+      {"parse", "--help"},
+      {"parse", "x.lua", "-h"},
+      {"validate", "-ah", "x.lua"},
+      {"docs", "--help-all"},
+      {"--version"},
+      {"-V"},
+      {"-d", "--version"},
+      {"--version", "-v"},
+      {"-V", "--version"},
+      {"--version", "parse", "x.lua"},
+      {"-v", "--version", "x.lua"},
+      {"--version=1"},
+      {"parse", "--version"},
+      {"parse", "x.lua", "-V"},
+      {"widgets", "-vV"},
+      {"parse", "--", "-h"},
+      // Usage errors inside a subcommand.
+      {"parse"},
+      {"-d", "parse"},
+      {"parse", "-f"},
+      {"parse", "x.lua", "--frobnicate"},
+      {"parse", "-f", "j\xffson", "x.lua"},
+      {"gui", "-p", "65536"},
+      {"gui", "--port="},
+      {"set", "x.lua"},
+      {"set", "x.lua", "=15"},
+      {"set", "x.lua", "a=1", "-f", "xml"},
+      {"docs", "sl\xc3"},
+      {"serve", "x.lua", "-p", "x"},
+      {"annotate"},
+      {"debug", "--ast"},
+      // Paths that look like options or global flags.
+      {"parse", "--", "-d"},
+      {"parse", "--", "parse"},
+      {},
+  };
+  for (const auto& args : cases) {
+    const auto as_needed = parse(args);
+    const auto everything = parse(args, Definition::Everything);
+    ASSERT_EQ(as_needed.has_value(), everything.has_value()) << joined(args);
+    if (as_needed) {
+      EXPECT_TRUE(*as_needed == *everything) << joined(args);
+    } else {
+      EXPECT_EQ(as_needed.error().status, everything.error().status) << joined(args);
+      EXPECT_EQ(as_needed.error().out, everything.error().out) << joined(args);
+      EXPECT_EQ(as_needed.error().err, everything.error().err) << joined(args);
+    }
   }
 }
 
