@@ -1,12 +1,16 @@
 // Fuzzes the decorator parser. The input is taken as the body after the
 // prefix; successes are printed in both forms to drive the writers too.
+// The parser's quick path is checked against it: whenever the quick path
+// answers, its answer must be the general parser's, to the byte.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "dialsmith_core/ast.h"
 #include "dialsmith_core/json/writer.h"
 #include "dialsmith_core/parser.h"
+#include "dialsmith_core/quick_decorator.h"
 #include "dialsmith_core/text/unicode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,12 +19,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!dialsmith_core::text::is_valid_utf8(bytes)) return 0;
   const std::string line = "-- @ui:" + std::string(bytes);
   auto annotation = dialsmith_core::parser::parse_decorator_line(line);
+  const bool quick_valid = dialsmith_core::parser::quick_check_decorator_line(line);
+  std::string quick_json = "[";
+  const bool quick_written = dialsmith_core::parser::quick_annotation_json(line, 1, quick_json);
   if (!annotation) {
+    // The quick path never answers for a decorator that fails.
+    if (quick_valid || quick_written || quick_json != "[") std::abort();
     (void)annotation.error().message();
     return 0;
   }
   dialsmith_core::json::JsonWriter writer;
   dialsmith_core::ast::write_json(writer, *annotation);
   (void)dialsmith_core::ast::dump(*annotation);
+
+  dialsmith_core::json::JsonWriter nested;
+  nested.continue_at(1);
+  dialsmith_core::ast::write_json(nested, *annotation);
+  if (quick_written && quick_json != "[" + nested.str()) std::abort();
+  if (!quick_written && quick_json != "[") std::abort();
   return 0;
 }

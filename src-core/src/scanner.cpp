@@ -12,6 +12,7 @@
 #include "dialsmith_core/json/writer.h"
 #include "dialsmith_core/log.h"
 #include "dialsmith_core/parser.h"
+#include "dialsmith_core/quick_decorator.h"
 #include "dialsmith_core/scanner.h"
 #include "dialsmith_core/text/unicode.h"
 
@@ -242,7 +243,9 @@ Result<ScanCounts> count_annotations(std::string_view text) {
   auto walked = walk(
       text,
       [&](const Site& site) {
-        if (auto checked = check_decorator_line(site.decorator); checked) {
+        if (quick_check_decorator_line(site.decorator)) {
+          ++counts.entries;
+        } else if (auto checked = check_decorator_line(site.decorator); checked) {
           ++counts.entries;
         } else {
           ++counts.failed;
@@ -357,7 +360,48 @@ void write_json_array(const std::vector<ConfigEntry>& entries, const std::functi
 Result<std::size_t> write_json_annotations(std::string_view text, const std::function<void(std::string_view)>& write) {
   // The markers are checked first, so a text without them writes nothing.
   if (auto region = find_region(text); !region) return fail(std::move(region.error()));
-  return write_json_pieces(write, [&](auto&& add) { return for_each_annotation(text, add, Problems::Ignore); });
+
+  // The text write_json_array gives, written here straight from each site:
+  // an entry is an element of the array (one level deep), its annotation a
+  // member of the entry (two levels). The quick path writes the annotation
+  // from the decorator's bytes; the decorators it leaves go through the
+  // parser and the writer, and those that fail are passed over.
+  std::string out = "[";
+  std::size_t count = 0;
+  auto walked = walk(
+      text,
+      [&](const Site& site) {
+        const std::size_t mark = out.size();
+        out += count > 0 ? ",\n  {\n    \"key\": " : "\n  {\n    \"key\": ";
+        json::append_json_string(out, site.key);
+        out += ",\n    \"value\": ";
+        json::append_json_string(out, site.value);
+        out += ",\n    \"annotation\": ";
+        if (!quick_annotation_json(site.decorator, 2, out)) {
+          auto annotation = parse_decorator_line(site.decorator);
+          if (!annotation) {
+            out.resize(mark);
+            return;
+          }
+          json::JsonWriter writer;
+          writer.continue_at(2);
+          ast::write_json(writer, *annotation);
+          out += writer.str();
+        }
+        out += ",\n    \"decorator\": ";
+        json::append_json_string(out, site.decorator);
+        out += "\n  }";
+        ++count;
+        if (out.size() >= kPieceSize) {
+          write(out);
+          out.clear();
+        }
+      },
+      ignore_problem);
+  if (!walked) return fail(std::move(walked.error()));
+  out += count > 0 ? "\n]" : "]";
+  write(out);
+  return count;
 }
 
 std::string to_json_string(const std::vector<ConfigEntry>& entries) {

@@ -65,6 +65,11 @@ void JsonWriter::before_value() {
   out_.append(counts_.size() * 2, ' ');
 }
 
+void JsonWriter::continue_at(std::size_t depth) {
+  counts_.assign(depth, 1);
+  after_key_ = true;
+}
+
 void JsonWriter::begin_object() {
   before_value();
   out_ += '{';

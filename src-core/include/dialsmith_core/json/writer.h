@@ -43,6 +43,11 @@ class JsonWriter {
   void null();
   void value(const nlohmann::json& value);
 
+  // For a value that goes inside a larger document written elsewhere, within
+  // `depth` open containers: the next value gets no separator (it continues
+  // the caller's line) and its inner lines are indented for that depth.
+  void continue_at(std::size_t depth);
+
   // The text written so far (no trailing line break).
   const std::string& str() const { return out_; }
   // Hands the text written so far over and goes on with an empty buffer, so a

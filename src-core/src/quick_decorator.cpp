@@ -1,0 +1,370 @@
+// The decorator parser's quick path (contract in quick_decorator.h).
+//
+// The same grammar as parser.cpp, over an inline lexer with the lexer's own
+// rules (blanks, maximal words, "true"/"false" as prefixes, strings without
+// escapes), returning plain booleans: true only when the whole decorator is
+// one the general parser accepts and this file writes exactly as
+// ast::write_json does. Everything else is "not known here".
+#include "dialsmith_core/quick_decorator.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "dialsmith_core/ast.h"
+#include "dialsmith_core/json/writer.h"
+#include "dialsmith_core/text/numbers.h"
+#include "dialsmith_core/text/unicode.h"
+
+namespace dialsmith_core::parser {
+namespace {
+
+constexpr std::string_view kPrefix = "-- @ui:";
+// Deeper lists and objects are left to the general parser, which has the
+// real limit.
+constexpr std::size_t kMaxDepth = 32;
+// Objects and parameter lists with more names are left to the general
+// parser too (the repeated-name check here is linear).
+constexpr std::size_t kMaxNames = 32;
+
+enum class Tok { Comma, Equal, LParen, RParen, LBracket, RBracket, LBrace, RBrace, Colon, String, Number, Word, Boolean, End, Bad };
+
+struct Token {
+  Tok type;
+  std::string_view text;  // a String's text is without its quotes
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_word_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_word_char(char c) { return is_word_start(c) || is_digit(c); }
+
+// The names of one parameter list or object, to find a repeated one.
+class Names {
+ public:
+  // False when the name was there already or there are too many to check.
+  bool add(std::string_view name) {
+    if (count_ == names_.size()) return false;
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (names_[i] == name) return false;
+    }
+    names_[count_++] = name;
+    return true;
+  }
+  bool contains(std::string_view name) const {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (names_[i] == name) return true;
+    }
+    return false;
+  }
+  std::size_t size() const { return count_; }
+
+ private:
+  std::array<std::string_view, kMaxNames> names_{};
+  std::size_t count_ = 0;
+};
+
+// With kEmit the JSON is appended to `out` as the grammar goes; without,
+// the decorator is only checked.
+template <bool kEmit>
+class Quick {
+ public:
+  Quick(std::string_view body, std::string& out) : in_(body), out_(out) { advance(); }
+
+  // body := WORD [ "(" params ")" ] { WORD "=" value [","] } END
+  bool annotation(std::size_t depth) {
+    if (token_.type != Tok::Word) return false;
+    const std::string_view kind_word = token_.text;
+    const ast::UiType::Kind kind = ast::UiType::kind_of(kind_word);
+    advance();
+
+    if constexpr (kEmit) {
+      out_ += "{\n";
+      indent(depth + 1);
+      out_ += "\"ui_type\": ";
+      if (kind == ast::UiType::Kind::Custom) {
+        out_ += "{\n";
+        indent(depth + 2);
+        out_ += "\"custom\": ";
+        quoted_word(kind_word);
+        out_ += '\n';
+        indent(depth + 1);
+        out_ += '}';
+      } else {
+        quoted_word(kind_word);  // a fixed kind's text is its name
+      }
+      out_ += ",\n";
+      indent(depth + 1);
+      out_ += "\"params\": {";
+    }
+
+    Names names;
+    if (token_.type == Tok::LParen) {
+      advance();
+      if (token_.type != Tok::RParen) {
+        while (true) {
+          if (!parameter(names, depth + 2)) return false;
+          if (token_.type != Tok::Comma) break;
+          advance();
+          if (token_.type == Tok::RParen) break;
+        }
+      }
+      if (token_.type != Tok::RParen) return false;
+      advance();
+    }
+    // Pairs after the parentheses; one that does not parse fails the whole
+    // decorator in the general parser as well.
+    while (token_.type == Tok::Word) {
+      if (!parameter(names, depth + 2)) return false;
+      if (token_.type == Tok::Comma) advance();
+    }
+    if (token_.type != Tok::End) return false;
+
+    auto has = [&](std::string_view name) { return names.contains(name); };
+    if (!ast::validate_parameters(kind, has)) return false;
+
+    if constexpr (kEmit) {
+      close(names.size(), depth + 1, '}');
+      out_ += '\n';
+      indent(depth);
+      out_ += '}';
+    }
+    return true;
+  }
+
+ private:
+  // WORD "=" value, a member of the params object whose members sit at `level`.
+  bool parameter(Names& names, std::size_t level) {
+    if (token_.type != Tok::Word) return false;
+    const std::string_view key = token_.text;
+    if (!names.add(key)) return false;
+    advance();
+    if (token_.type != Tok::Equal) return false;
+    advance();
+    if constexpr (kEmit) member(names.size(), level, key);
+    return value(level, 0);
+  }
+
+  // A value whose lines are indented for `level`, inside `nesting` lists
+  // and objects of the decorator.
+  bool value(std::size_t level, std::size_t nesting) {
+    switch (token_.type) {
+      case Tok::LBracket:
+        return list(level, nesting + 1);
+      case Tok::LBrace:
+        return object(level, nesting + 1);
+      case Tok::String:
+      case Tok::Word:
+        if constexpr (kEmit) json::append_json_string(out_, token_.text);
+        break;
+      case Tok::Boolean:
+        if constexpr (kEmit) out_ += token_.text;
+        break;
+      case Tok::Number:
+        if constexpr (kEmit) {
+          if (!number(token_.text)) return false;
+        }
+        break;
+      default:
+        return false;
+    }
+    advance();
+    return true;
+  }
+
+  bool list(std::size_t level, std::size_t nesting) {
+    if (nesting > kMaxDepth) return false;
+    advance();  // [
+    if constexpr (kEmit) out_ += '[';
+    std::size_t count = 0;
+    if (token_.type != Tok::RBracket) {
+      while (true) {
+        if constexpr (kEmit) element(count, level + 1);
+        ++count;
+        if (!value(level + 1, nesting)) return false;
+        if (token_.type != Tok::Comma) break;
+        advance();
+        if (token_.type == Tok::RBracket) break;
+      }
+    }
+    if (token_.type != Tok::RBracket) return false;
+    advance();
+    if constexpr (kEmit) close(count, level, ']');
+    return true;
+  }
+
+  bool object(std::size_t level, std::size_t nesting) {
+    if (nesting > kMaxDepth) return false;
+    advance();  // {
+    if constexpr (kEmit) out_ += '{';
+    Names names;
+    if (token_.type != Tok::RBrace) {
+      while (true) {
+        if (token_.type != Tok::Word) return false;
+        const std::string_view key = token_.text;
+        if (!names.add(key)) return false;
+        advance();
+        if (token_.type != Tok::Colon) return false;
+        advance();
+        if constexpr (kEmit) member(names.size(), level + 1, key);
+        if (!value(level + 1, nesting)) return false;
+        if (token_.type != Tok::Comma) break;
+        advance();
+        if (token_.type == Tok::RBrace) break;
+      }
+    }
+    if (token_.type != Tok::RBrace) return false;
+    advance();
+    if constexpr (kEmit) close(names.size(), level, '}');
+    return true;
+  }
+
+  // A NUMBER token as the JSON writer prints its double. Whole numbers of up
+  // to 15 significant digits and short fractions are exact here; longer
+  // digit texts are left to the general parser.
+  bool number(std::string_view digits) {
+    const std::size_t point = digits.find('.');
+    const std::size_t first = digits.find_first_not_of('0');
+    if (point == std::string_view::npos && first != std::string_view::npos && digits.size() - first <= 15) {
+      out_ += digits.substr(first);
+      out_ += ".0";
+      return true;
+    }
+    if (digits.size() > 16) return false;
+    double value = 0.0;
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, error] = std::from_chars(digits.data(), end, value, std::chars_format::fixed);
+    if (error != std::errc() || ptr != end) return false;
+    out_ += text::json_number(value);
+    return true;
+  }
+
+  // The inline lexer: one token per call, the lexer's rules.
+  void advance() {
+    const std::size_t n = in_.size();
+    while (pos_ < n && is_blank(in_[pos_])) ++pos_;
+    if (pos_ == n) {
+      token_ = {Tok::End, {}};
+      return;
+    }
+    const std::size_t start = pos_;
+    const char c = in_[pos_];
+    Tok punct = Tok::Bad;
+    switch (c) {
+      case ',': punct = Tok::Comma; break;
+      case '=': punct = Tok::Equal; break;
+      case '(': punct = Tok::LParen; break;
+      case ')': punct = Tok::RParen; break;
+      case '[': punct = Tok::LBracket; break;
+      case ']': punct = Tok::RBracket; break;
+      case '{': punct = Tok::LBrace; break;
+      case '}': punct = Tok::RBrace; break;
+      case ':': punct = Tok::Colon; break;
+      default: break;
+    }
+    if (punct != Tok::Bad) {
+      ++pos_;
+      token_ = {punct, {}};
+      return;
+    }
+    if (c == '"') {
+      const void* close = std::memchr(in_.data() + start + 1, '"', n - start - 1);
+      if (close == nullptr) {
+        token_ = {Tok::Bad, {}};
+        return;
+      }
+      const auto end = static_cast<std::size_t>(static_cast<const char*>(close) - in_.data());
+      pos_ = end + 1;
+      token_ = {Tok::String, in_.substr(start + 1, end - start - 1)};
+      return;
+    }
+    if (is_digit(c)) {
+      while (pos_ < n && is_digit(in_[pos_])) ++pos_;
+      if (pos_ + 1 < n && in_[pos_] == '.' && is_digit(in_[pos_ + 1])) {
+        ++pos_;
+        while (pos_ < n && is_digit(in_[pos_])) ++pos_;
+      }
+      token_ = {Tok::Number, in_.substr(start, pos_ - start)};
+      return;
+    }
+    const std::string_view rest = in_.substr(start);
+    if (rest.starts_with("true") || rest.starts_with("false")) {
+      pos_ += c == 't' ? 4 : 5;
+      token_ = {Tok::Boolean, in_.substr(start, pos_ - start)};
+      return;
+    }
+    if (is_word_start(c)) {
+      while (pos_ < n && is_word_char(in_[pos_])) ++pos_;
+      token_ = {Tok::Word, in_.substr(start, pos_ - start)};
+      return;
+    }
+    token_ = {Tok::Bad, {}};
+  }
+
+  void indent(std::size_t level) { out_.append(level * 2, ' '); }
+
+  // Words hold only letters, digits and underscores: nothing to escape.
+  void quoted_word(std::string_view word) {
+    out_ += '"';
+    out_ += word;
+    out_ += '"';
+  }
+
+  // The start of the `count`th member (1-based) of an object at `level`.
+  void member(std::size_t count, std::size_t level, std::string_view key) {
+    element(count - 1, level);
+    quoted_word(key);
+    out_ += ": ";
+  }
+
+  // The separator before an element, given how many came before it.
+  void element(std::size_t before, std::size_t level) {
+    if (before > 0) out_ += ',';
+    out_ += '\n';
+    indent(level);
+  }
+
+  // The end of a container at `level` that holds `count` members.
+  void close(std::size_t count, std::size_t level, char bracket) {
+    if (count > 0) {
+      out_ += '\n';
+      indent(level);
+    }
+    out_ += bracket;
+  }
+
+  std::string_view in_;
+  std::size_t pos_ = 0;
+  std::string& out_;
+  Token token_{Tok::End, {}};
+};
+
+// The body after the prefix, blanks skipped by the lexer; empty when the
+// line is not a decorator (left to the general parser).
+std::string_view body_of(std::string_view line) {
+  if (!line.starts_with(kPrefix)) return {};
+  return line.substr(kPrefix.size());
+}
+
+}  // namespace
+
+bool quick_check_decorator_line(std::string_view line) {
+  const std::string_view body = body_of(line);
+  if (body.empty()) return false;
+  std::string unused;
+  return Quick<false>(body, unused).annotation(0);
+}
+
+bool quick_annotation_json(std::string_view line, std::size_t depth, std::string& out) {
+  const std::string_view body = body_of(line);
+  if (body.empty()) return false;
+  const std::size_t size = out.size();
+  if (Quick<true>(body, out).annotation(depth)) return true;
+  out.resize(size);
+  return false;
+}
+
+}  // namespace dialsmith_core::parser
