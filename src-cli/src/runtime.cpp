@@ -1,6 +1,7 @@
 #include "runtime.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,17 @@ std::expected<bool, int> read_rest(int fd, std::string& text, std::size_t limit)
   }
 }
 
+// A large buffer asks for huge pages before the read fills it: one page
+// fault per 2 MiB instead of one per 4 KiB. Only advice: nothing changes
+// where the system does not follow it.
+void advise_huge_pages(char* data, std::size_t length) {
+  constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
+  if (length < 2 * kHuge) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + length) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // Reads the whole file with plain POSIX calls so that every failure keeps its
 // errno: opening a directory succeeds, reading it fails with EISDIR. A regular
 // file is read with one sized read into a string of its size; one larger than
@@ -70,6 +82,7 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
     if (size > limit) return std::unexpected(too_large(limit, std::to_string(size) + " bytes"));
     int error = 0;
     text.resize_and_overwrite(static_cast<std::size_t>(size), [&](char* data, std::size_t length) {
+      advise_huge_pages(data, length);
       std::size_t done = 0;
       while (done < length) {
         const ssize_t n = ::read(file.fd, data + done, length - done);

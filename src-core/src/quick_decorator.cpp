@@ -9,6 +9,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ constexpr std::size_t kMaxDepth = 32;
 // Objects and parameter lists with more names are left to the general
 // parser too (the repeated-name check here is linear).
 constexpr std::size_t kMaxNames = 32;
+// Longer decorators are left to the general parser, which writes its JSON
+// piece by piece instead of making room for all of it in advance.
+constexpr std::size_t kMaxBody = 64 * 1024;
 
 enum class Tok { Comma, Equal, LParen, RParen, LBracket, RBracket, LBrace, RBrace, Colon, String, Number, Word, Boolean, End, Bad };
 
@@ -37,10 +41,62 @@ struct Token {
   std::string_view text;  // a String's text is without its quotes
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_word_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool is_word_char(char c) { return is_word_start(c) || is_digit(c); }
+// The lexer's character classes, one table lookup per byte.
+enum : std::uint8_t { kBlank = 1, kDigit = 2, kWordStart = 4, kWordChar = 8 };
+
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (const unsigned char c : {' ', '\t', '\n', '\r'}) classes[c] = kBlank;
+  for (unsigned c = '0'; c <= '9'; ++c) classes[c] = kDigit | kWordChar;
+  for (unsigned c = 'a'; c <= 'z'; ++c) classes[c] = kWordStart | kWordChar;
+  for (unsigned c = 'A'; c <= 'Z'; ++c) classes[c] = kWordStart | kWordChar;
+  classes['_'] = kWordStart | kWordChar;
+  return classes;
+}();
+
+bool has_class(char c, std::uint8_t mask) { return (kClasses[static_cast<unsigned char>(c)] & mask) != 0; }
+bool is_blank(char c) { return has_class(c, kBlank); }
+bool is_digit(char c) { return has_class(c, kDigit); }
+bool is_word_start(char c) { return has_class(c, kWordStart); }
+bool is_word_char(char c) { return has_class(c, kWordChar); }
+
+// The JSON text, written straight into room made in advance. A write that
+// does not fit is dropped and marks the text as cut short; the caller then
+// makes more room and starts again.
+class Out {
+ public:
+  Out(char* begin, char* end) : at_(begin), end_(end) {}
+
+  void put(char c) {
+    if (at_ == end_) return cut();
+    *at_++ = c;
+  }
+  void put(std::string_view text) {
+    if (room() < text.size()) return cut();
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void spaces(std::size_t count) {
+    if (room() < count) return cut();
+    std::memset(at_, ' ', count);
+    at_ += count;
+  }
+  void string(std::string_view text) {
+    if (room() < json::json_string_bound(text.size())) return cut();
+    at_ = json::write_json_string(at_, text);
+  }
+
+  char* end() const { return at_; }
+  bool cut_short() const { return cut_short_; }
+
+ private:
+  std::size_t room() const { return static_cast<std::size_t>(end_ - at_); }
+  void cut() { cut_short_ = true; }
+
+  char* at_;
+  char* end_;
+  bool cut_short_ = false;
+};
 
 // The names of one parameter list or object, to find a repeated one.
 class Names {
@@ -72,7 +128,7 @@ class Names {
 template <bool kEmit>
 class Quick {
  public:
-  Quick(std::string_view body, std::string& out) : in_(body), out_(out) { advance(); }
+  Quick(std::string_view body, Out* out) : in_(body), out_(out) { advance(); }
 
   // body := WORD [ "(" params ")" ] { WORD "=" value [","] } END
   bool annotation(std::size_t depth) {
@@ -82,23 +138,23 @@ class Quick {
     advance();
 
     if constexpr (kEmit) {
-      out_ += "{\n";
+      out_->put("{\n");
       indent(depth + 1);
-      out_ += "\"ui_type\": ";
+      out_->put("\"ui_type\": ");
       if (kind == ast::UiType::Kind::Custom) {
-        out_ += "{\n";
+        out_->put("{\n");
         indent(depth + 2);
-        out_ += "\"custom\": ";
+        out_->put("\"custom\": ");
         quoted_word(kind_word);
-        out_ += '\n';
+        out_->put('\n');
         indent(depth + 1);
-        out_ += '}';
+        out_->put('}');
       } else {
         quoted_word(kind_word);  // a fixed kind's text is its name
       }
-      out_ += ",\n";
+      out_->put(",\n");
       indent(depth + 1);
-      out_ += "\"params\": {";
+      out_->put("\"params\": {");
     }
 
     Names names;
@@ -128,9 +184,9 @@ class Quick {
 
     if constexpr (kEmit) {
       close(names.size(), depth + 1, '}');
-      out_ += '\n';
+      out_->put('\n');
       indent(depth);
-      out_ += '}';
+      out_->put('}');
     }
     return true;
   }
@@ -158,10 +214,10 @@ class Quick {
         return object(level, nesting + 1);
       case Tok::String:
       case Tok::Word:
-        if constexpr (kEmit) json::append_json_string(out_, token_.text);
+        if constexpr (kEmit) out_->string(token_.text);
         break;
       case Tok::Boolean:
-        if constexpr (kEmit) out_ += token_.text;
+        if constexpr (kEmit) out_->put(token_.text);
         break;
       case Tok::Number:
         if constexpr (kEmit) {
@@ -178,7 +234,7 @@ class Quick {
   bool list(std::size_t level, std::size_t nesting) {
     if (nesting > kMaxDepth) return false;
     advance();  // [
-    if constexpr (kEmit) out_ += '[';
+    if constexpr (kEmit) out_->put('[');
     std::size_t count = 0;
     if (token_.type != Tok::RBracket) {
       while (true) {
@@ -199,7 +255,7 @@ class Quick {
   bool object(std::size_t level, std::size_t nesting) {
     if (nesting > kMaxDepth) return false;
     advance();  // {
-    if constexpr (kEmit) out_ += '{';
+    if constexpr (kEmit) out_->put('{');
     Names names;
     if (token_.type != Tok::RBrace) {
       while (true) {
@@ -229,8 +285,8 @@ class Quick {
     const std::size_t point = digits.find('.');
     const std::size_t first = digits.find_first_not_of('0');
     if (point == std::string_view::npos && first != std::string_view::npos && digits.size() - first <= 15) {
-      out_ += digits.substr(first);
-      out_ += ".0";
+      out_->put(digits.substr(first));
+      out_->put(".0");
       return true;
     }
     if (digits.size() > 16) return false;
@@ -238,7 +294,7 @@ class Quick {
     const char* end = digits.data() + digits.size();
     const auto [ptr, error] = std::from_chars(digits.data(), end, value, std::chars_format::fixed);
     if (error != std::errc() || ptr != end) return false;
-    out_ += text::json_number(value);
+    out_->put(text::json_number(value));
     return true;
   }
 
@@ -304,41 +360,41 @@ class Quick {
     token_ = {Tok::Bad, {}};
   }
 
-  void indent(std::size_t level) { out_.append(level * 2, ' '); }
+  void indent(std::size_t level) { out_->spaces(level * 2); }
 
   // Words hold only letters, digits and underscores: nothing to escape.
   void quoted_word(std::string_view word) {
-    out_ += '"';
-    out_ += word;
-    out_ += '"';
+    out_->put('"');
+    out_->put(word);
+    out_->put('"');
   }
 
   // The start of the `count`th member (1-based) of an object at `level`.
   void member(std::size_t count, std::size_t level, std::string_view key) {
     element(count - 1, level);
     quoted_word(key);
-    out_ += ": ";
+    out_->put(": ");
   }
 
   // The separator before an element, given how many came before it.
   void element(std::size_t before, std::size_t level) {
-    if (before > 0) out_ += ',';
-    out_ += '\n';
+    if (before > 0) out_->put(',');
+    out_->put('\n');
     indent(level);
   }
 
   // The end of a container at `level` that holds `count` members.
   void close(std::size_t count, std::size_t level, char bracket) {
     if (count > 0) {
-      out_ += '\n';
+      out_->put('\n');
       indent(level);
     }
-    out_ += bracket;
+    out_->put(bracket);
   }
 
   std::string_view in_;
   std::size_t pos_ = 0;
-  std::string& out_;
+  Out* out_;  // null when only checking
   Token token_{Tok::End, {}};
 };
 
@@ -354,16 +410,26 @@ std::string_view body_of(std::string_view line) {
 bool quick_check_decorator_line(std::string_view line) {
   const std::string_view body = body_of(line);
   if (body.empty()) return false;
-  std::string unused;
-  return Quick<false>(body, unused).annotation(0);
+  return Quick<false>(body, nullptr).annotation(0);
 }
 
 bool quick_annotation_json(std::string_view line, std::size_t depth, std::string& out) {
   const std::string_view body = body_of(line);
-  if (body.empty()) return false;
-  const std::size_t size = out.size();
-  if (Quick<true>(body, out).annotation(depth)) return true;
-  out.resize(size);
+  if (body.empty() || body.size() > kMaxBody) return false;
+  // Room for the usual decorator; one that needs more is written again.
+  std::size_t room = 256 + body.size() * 8 + depth * 16;
+  for (int attempt = 0; attempt < 4; ++attempt, room *= 4) {
+    const std::size_t start = out.size();
+    bool known = false;
+    bool cut_short = false;
+    out.resize_and_overwrite(start + room, [&](char* data, std::size_t size) {
+      Out text(data + start, data + size);
+      known = Quick<true>(body, &text).annotation(depth);
+      cut_short = text.cut_short();
+      return known && !cut_short ? static_cast<std::size_t>(text.end() - data) : start;
+    });
+    if (!cut_short) return known;
+  }
   return false;
 }
 

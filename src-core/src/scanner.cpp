@@ -1,6 +1,8 @@
 // The configuration scanner (contract in scanner.h). One pass over the text
 // with views into it; an entry copies only the four texts it owns.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -34,6 +36,27 @@ std::string_view trim_start_fast(std::string_view line) {
   return line;
 }
 
+// The first line feed of the `size` bytes at `begin`, or null. Most lines
+// are short: their first bytes are searched in place, eight at a time,
+// before the call to memchr for the rest.
+const char* find_line_feed(const char* begin, std::size_t size) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  constexpr std::size_t kInPlace = 128;
+  static_assert(std::endian::native == std::endian::little);
+  std::size_t i = 0;
+  for (const std::size_t limit = std::min(size, kInPlace); i + 8 <= limit; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, begin + i, sizeof word);
+    const std::uint64_t x = word ^ ('\n' * ones);
+    // The lowest flagged byte is the first line feed (little-endian words).
+    if (const std::uint64_t feeds = (x - ones) & ~x & highs; feeds != 0) {
+      return begin + i + static_cast<std::size_t>(std::countr_zero(feeds)) / 8;
+    }
+  }
+  return static_cast<const char*>(std::memchr(begin + i, '\n', size - i));
+}
+
 // The lines of the region: split at line feeds, a carriage return before the
 // line feed dropped. A final line feed does not start another, empty line.
 // Each line comes as a view into the text, with its 1-based number; the
@@ -46,7 +69,7 @@ class Lines {
     if (pos_ >= text_.size()) return std::nullopt;
     const char* begin = text_.data() + pos_;
     const std::size_t rest = text_.size() - pos_;
-    const void* feed = std::memchr(begin, '\n', rest);
+    const void* feed = find_line_feed(begin, rest);
     std::string_view line;
     if (feed == nullptr) {
       line = std::string_view(begin, rest);
@@ -110,12 +133,29 @@ struct Region {
   std::size_t first_line;
 };
 
+// The first occurrence of a marker, or npos. The search stops only at the
+// marker's first '<' (a rare byte in Lua), where a search for its first
+// byte would stop at every "--" of the file.
+std::size_t find_marker(std::string_view text, std::string_view marker) {
+  constexpr std::size_t kAngle = 3;  // "-- <<"
+  static_assert(TUNER_START_MARKER.starts_with("-- <<") && TUNER_END_MARKER.starts_with("-- <<"));
+  std::size_t from = kAngle;
+  while (from < text.size()) {
+    const void* angle = std::memchr(text.data() + from, '<', text.size() - from);
+    if (angle == nullptr) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(angle) - text.data());
+    if (text.substr(at - kAngle).starts_with(marker)) return at - kAngle;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
 Result<Region> find_region(std::string_view text) {
-  const std::size_t start = text.find(TUNER_START_MARKER);
+  const std::size_t start = find_marker(text, TUNER_START_MARKER);
   if (start == std::string_view::npos) {
     return fail(DialsmithError::config("No tuner start marker found in configuration"));
   }
-  const std::size_t end = text.find(TUNER_END_MARKER);
+  const std::size_t end = find_marker(text, TUNER_END_MARKER);
   if (end == std::string_view::npos) {
     return fail(DialsmithError::config("No tuner end marker found in configuration"));
   }

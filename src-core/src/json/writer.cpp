@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "dialsmith_core/text/escape.h"
@@ -11,10 +14,48 @@
 
 namespace dialsmith_core::json {
 
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
+namespace {
+
+// Whether any of the eight bytes of `word` may need escaping: a control
+// character, a quote, a backslash, DEL or a byte of a multi-byte character.
+bool may_need_escaping(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  auto has_zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+  const std::uint64_t below_space = (word - 0x20 * ones) & ~word & highs;
+  return ((word & highs) | below_space | has_zero(word ^ ('"' * ones)) | has_zero(word ^ ('\\' * ones)) |
+          has_zero(word ^ (0x7F * ones))) != 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The characters of the literal of `text`, without its quotes.
+char* write_json_characters(char* out, std::string_view text) {
   std::size_t run = 0;  // start of the current run of characters copied as they are
+  auto copy_run = [&](std::size_t until) {
+    std::memcpy(out, text.data() + run, until - run);
+    out += until - run;
+  };
+  auto escape = [&](const char* sequence, std::size_t length) {
+    std::memcpy(out, sequence, length);
+    out += length;
+  };
+  auto escape_code = [&](unsigned code) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04x", code);
+    escape(buf, 6);
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Runs of plain ASCII, the bulk of any text, are skipped eight bytes at a time.
+    while (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (may_need_escaping(word)) break;
+      i += 8;
+    }
+    if (i == text.size()) break;
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x7F) {
       // DEL, the C1 controls and the bidirectional formatting characters are
@@ -24,33 +65,65 @@ void append_json_string(std::string& out, std::string_view text) {
         i += d.length - 1;
         continue;
       }
-      out.append(text, run, i - run);
+      copy_run(i);
       run = i + d.length;
       i = run - 1;
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(d.code_point));
-      out += buf;
+      escape_code(static_cast<unsigned>(d.code_point));
       continue;
     }
     if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text, run, i - run);
+    copy_run(i);
     run = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out += buf;
-      }
+      case '"': escape("\\\"", 2); break;
+      case '\\': escape("\\\\", 2); break;
+      case '\b': escape("\\b", 2); break;
+      case '\f': escape("\\f", 2); break;
+      case '\n': escape("\\n", 2); break;
+      case '\r': escape("\\r", 2); break;
+      case '\t': escape("\\t", 2); break;
+      default: escape_code(c);
     }
   }
-  out.append(text, run, text.size() - run);
+  copy_run(text.size());
+  return out;
+}
+
+}  // namespace
+
+char* write_json_string(char* out, std::string_view text) {
+  *out++ = '"';
+  out = write_json_characters(out, text);
+  *out++ = '"';
+  return out;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+  // Long texts go in pieces that end between characters, so the room made
+  // in advance stays small whatever the text.
+  constexpr std::size_t kPiece = 4096;
+  if (text.size() <= kPiece) {
+    const std::size_t start = out.size();
+    out.resize_and_overwrite(start + json_string_bound(text.size()), [&](char* data, std::size_t) {
+      return static_cast<std::size_t>(write_json_string(data + start, text) - data);
+    });
+    return;
+  }
+  out += '"';
+  while (!text.empty()) {
+    std::size_t length = std::min(kPiece, text.size());
+    // Never between a byte and the continuation bytes after it.
+    for (std::size_t back = 0; back < 3 && length < text.size() && length > 1 &&
+                               (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80;
+         ++back) {
+      --length;
+    }
+    const std::size_t start = out.size();
+    out.resize_and_overwrite(start + json_string_bound(length), [&](char* data, std::size_t) {
+      return static_cast<std::size_t>(write_json_characters(data + start, text.substr(0, length)) - data);
+    });
+    text.remove_prefix(length);
+  }
   out += '"';
 }
 

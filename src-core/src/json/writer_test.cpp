@@ -83,5 +83,31 @@ TEST(JsonWriter, EscapesStringsAsJsonRequires) {
   }
 }
 
+// Long texts are escaped in pieces: a piece never ends inside a character,
+// so a text made of one unit repeated is the unit's escape repeated, with
+// multi-byte characters, escapes and unsafe characters on every boundary.
+TEST(JsonWriter, EscapesLongTextsLikeShortOnes) {
+  const std::string units[] = {
+      "a\xc3\xa9\"\xe2\x80\xae",  // 7 bytes: the pieces end at every offset in turn
+      "\xf0\x9f\x8e\xa8\x01",       // a four-byte character and a control
+      "\x80\x80\x80\x80\x80",       // continuation bytes with no lead (invalid UTF-8)
+  };
+  for (const std::string& unit : units) {
+    std::string escaped_unit;
+    append_json_string(escaped_unit, unit);
+    const std::string inner = escaped_unit.substr(1, escaped_unit.size() - 2);
+    std::string text;
+    std::string expected = "\"";
+    for (int i = 0; i < 3000; ++i) {
+      text += unit;
+      expected += inner;
+    }
+    expected += '"';
+    std::string out = "prefix";
+    append_json_string(out, text);
+    EXPECT_EQ(out, "prefix" + expected) << unit;
+  }
+}
+
 }  // namespace
 }  // namespace dialsmith_core::json

@@ -78,4 +78,12 @@ std::string to_pretty_string(const nlohmann::json& value);
 // Appends `text` as a JSON string literal (with quotes) to `out`.
 void append_json_string(std::string& out, std::string_view text);
 
+// The most bytes the literal of a text of `size` bytes takes: every byte
+// may become a six-byte escape, plus the quotes.
+constexpr std::size_t json_string_bound(std::size_t size) { return 6 * size + 2; }
+
+// Writes the literal of `text` at `out`, which has room for
+// json_string_bound(text.size()) bytes; returns the end of what it wrote.
+char* write_json_string(char* out, std::string_view text);
+
 }  // namespace dialsmith_core::json
