@@ -170,15 +170,35 @@ Result<Region> find_region(std::string_view text) {
   };
 }
 
-// One walk over the region. `on_site` gets every decorator that has an
-// assignment below it; `on_problem` hears of every other decorator, with its
-// line. Neither is called for the rest, so a walk allocates nothing of its own.
+// A place where a walk can start again: the decorator of a site, which a
+// walk reaches between two decorators (its byte offset in the text and its
+// line number).
+struct Resume {
+  std::size_t offset;
+  std::size_t line;
+};
+
+Resume resume_at(std::string_view text, const Site& site) {
+  return {static_cast<std::size_t>(site.decorator.data() - text.data()), site.decorator_line};
+}
+
+// One walk over the region, or over its rest from `from`. `on_site` gets
+// every decorator that has an assignment below it; `on_problem` hears of
+// every other decorator, with its line. Neither is called for the rest, so a
+// walk allocates nothing of its own.
 template <typename OnSite, typename OnProblem>
-Result<void> walk(std::string_view text, OnSite&& on_site, OnProblem&& on_problem) {
+Result<void> walk(std::string_view text, OnSite&& on_site, OnProblem&& on_problem,
+                  std::optional<Resume> from = std::nullopt) {
   auto region = find_region(text);
   if (!region) return fail(std::move(region.error()));
 
-  Lines lines(region->text, region->first_line);
+  std::string_view rest = region->text;
+  std::size_t first_line = region->first_line;
+  if (from) {
+    rest.remove_prefix(from->offset - static_cast<std::size_t>(rest.data() - text.data()));
+    first_line = from->line;
+  }
+  Lines lines(rest, first_line);
   while (auto raw = lines.next()) {
     const std::string_view line = trim_start_fast(*raw);
     if (!line.starts_with(DECORATOR_PREFIX)) continue;
@@ -397,51 +417,129 @@ void write_json_array(const std::vector<ConfigEntry>& entries, const std::functi
   });
 }
 
-Result<std::size_t> write_json_annotations(std::string_view text, const std::function<void(std::string_view)>& write) {
-  // The markers are checked first, so a text without them writes nothing.
-  if (auto region = find_region(text); !region) return fail(std::move(region.error()));
+namespace {
 
-  // The text write_json_array gives, written here straight from each site:
-  // an entry is an element of the array (one level deep), its annotation a
-  // member of the entry (two levels). The quick path writes the annotation
-  // from the decorator's bytes; the decorators it leaves go through the
-  // parser and the writer, and those that fail are passed over.
-  std::string out = "[";
-  std::size_t count = 0;
+// Appends the JSON of a site's entry as the next element of the array that
+// write_json_array writes (one level deep, its annotation two); `first` says
+// whether it is the array's first. The quick path writes the annotation from
+// the decorator's bytes; the decorators it leaves go through the parser and
+// the writer. False, with `out` unchanged, when the decorator fails to parse.
+bool append_entry_json(std::string& out, bool first, const Site& site) {
+  const std::size_t mark = out.size();
+  out += first ? "\n  {\n    \"key\": " : ",\n  {\n    \"key\": ";
+  json::append_json_string(out, site.key);
+  out += ",\n    \"value\": ";
+  json::append_json_string(out, site.value);
+  out += ",\n    \"annotation\": ";
+  if (!quick_annotation_json(site.decorator, 2, out)) {
+    auto annotation = parse_decorator_line(site.decorator);
+    if (!annotation) {
+      out.resize(mark);
+      return false;
+    }
+    json::JsonWriter writer;
+    writer.continue_at(2);
+    ast::write_json(writer, *annotation);
+    out += writer.str();
+  }
+  out += ",\n    \"decorator\": ";
+  json::append_json_string(out, site.decorator);
+  out += "\n  }";
+  return true;
+}
+
+// The entries of a walk (from `from`, when given) appended to `out` after
+// `count` earlier ones, handed to `write` in pieces; failing decorators are
+// passed over. Returns the new count.
+Result<std::size_t> write_entries(std::string_view text, std::string& out, std::size_t count,
+                                  const std::function<void(std::string_view)>& write,
+                                  std::optional<Resume> from = std::nullopt) {
   auto walked = walk(
       text,
       [&](const Site& site) {
-        const std::size_t mark = out.size();
-        out += count > 0 ? ",\n  {\n    \"key\": " : "\n  {\n    \"key\": ";
-        json::append_json_string(out, site.key);
-        out += ",\n    \"value\": ";
-        json::append_json_string(out, site.value);
-        out += ",\n    \"annotation\": ";
-        if (!quick_annotation_json(site.decorator, 2, out)) {
-          auto annotation = parse_decorator_line(site.decorator);
-          if (!annotation) {
-            out.resize(mark);
-            return;
-          }
-          json::JsonWriter writer;
-          writer.continue_at(2);
-          ast::write_json(writer, *annotation);
-          out += writer.str();
-        }
-        out += ",\n    \"decorator\": ";
-        json::append_json_string(out, site.decorator);
-        out += "\n  }";
+        if (!append_entry_json(out, count == 0, site)) return;
         ++count;
         if (out.size() >= kPieceSize) {
           write(out);
           out.clear();
         }
       },
+      ignore_problem, from);
+  if (!walked) return fail(std::move(walked.error()));
+  return count;
+}
+
+void close_array(std::string& out, std::size_t count) { out += count > 0 ? "\n]" : "]"; }
+
+}  // namespace
+
+Result<std::size_t> write_json_annotations(std::string_view text, const std::function<void(std::string_view)>& write) {
+  // The markers are checked first, so a text without them writes nothing.
+  if (auto region = find_region(text); !region) return fail(std::move(region.error()));
+  std::string out = "[";
+  auto count = write_entries(text, out, 0, write);
+  if (!count) return fail(std::move(count.error()));
+  close_array(out, *count);
+  write(out);
+  return *count;
+}
+
+Result<ScanCounts> write_counted_json_annotations(std::string_view text,
+                                                  const std::function<void(const ScanCounts&)>& on_counts,
+                                                  const std::function<void(std::string_view)>& write) {
+  // The first entries' JSON is made while counting, up to the budget; the
+  // walk goes on counting only, and remembers where the first entry it did
+  // not write begins. Room for the budget is asked for once, so the text
+  // never moves while it grows (untouched room costs no memory).
+  constexpr std::size_t kBudget = 8 * 1024 * 1024;
+  constexpr std::size_t kLongDecorator = 64 * 1024;  // written by the second walk, piece by piece
+  std::string head = "[";
+  head.reserve(std::min(kBudget, 64 + 8 * text.size()) + kLongDecorator * 8);
+  // Room enough for any entry's JSON written through the quick path.
+  auto fits = [&](const Site& site) {
+    const std::size_t room = 1024 + 8 * (site.decorator.size() + site.key.size() + site.value.size());
+    return head.size() < kBudget && site.decorator.size() <= kLongDecorator && head.size() + room <= head.capacity();
+  };
+  std::optional<Resume> rest;
+  std::size_t written = 0;
+  std::shared_ptr<spdlog::logger> logger;
+  ScanCounts counts;
+  auto walked = walk(
+      text,
+      [&](const Site& site) {
+        if (!rest && !fits(site)) rest = resume_at(text, site);
+        if (!rest) {
+          if (append_entry_json(head, written == 0, site)) {
+            ++written;
+            ++counts.entries;
+            return;
+          }
+        } else if (quick_check_decorator_line(site.decorator)) {
+          ++counts.entries;
+          return;
+        }
+        if (auto checked = check_decorator_line(site.decorator); checked) {
+          ++counts.entries;
+        } else {
+          ++counts.failed;
+          warn_failed(logger, site.decorator, checked.error());
+        }
+      },
       ignore_problem);
   if (!walked) return fail(std::move(walked.error()));
-  out += count > 0 ? "\n]" : "]";
-  write(out);
-  return count;
+
+  on_counts(counts);
+  if (rest) {
+    write(head);
+    head = std::string();  // its memory is given back before the rest is made
+    head.reserve(kPieceSize + kLongDecorator * 8);
+    auto count = write_entries(text, head, written, write, rest);
+    if (!count) return fail(std::move(count.error()));
+    written = *count;
+  }
+  close_array(head, written);
+  write(head);
+  return counts;
 }
 
 std::string to_json_string(const std::vector<ConfigEntry>& entries) {

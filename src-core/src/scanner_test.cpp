@@ -73,6 +73,11 @@ TEST_F(ScannerTest, Markers) {
     auto count = count_annotations(c.text);
     std::string json;
     auto written = write_json_annotations(c.text, [&](std::string_view piece) { json += piece; });
+    bool called = false;
+    auto counted = write_counted_json_annotations(
+        c.text, [&](const ScanCounts&) { called = true; }, [&](std::string_view) { called = true; });
+    EXPECT_EQ(called, c.error.empty()) << c.text;
+    EXPECT_EQ(counted.has_value(), c.error.empty()) << c.text;
     if (c.error.empty()) {
       ASSERT_TRUE(entries.has_value()) << c.text;
       EXPECT_TRUE(entries->empty()) << c.text;
@@ -201,6 +206,68 @@ TEST_F(ScannerTest, WalksTheRegion) {
     EXPECT_EQ(write_json_annotations(c.text, [&](std::string_view piece) { json += piece; }), entries->size());
     EXPECT_EQ(json, to_json_string(*entries)) << c.name;
     EXPECT_TRUE(warnings().empty()) << c.name;
+
+    // Counted and written in one go: the count's warnings, then the same text.
+    captured_.str("");
+    std::string counted_json;
+    auto counted = write_counted_json_annotations(
+        c.text, [&](const ScanCounts&) { EXPECT_EQ(counted_json, "") << c.name; },
+        [&](std::string_view piece) { counted_json += piece; });
+    ASSERT_TRUE(counted.has_value()) << c.name;
+    EXPECT_EQ(counted->entries, entries->size()) << c.name;
+    EXPECT_EQ(counted->failed, c.warnings.size()) << c.name;
+    EXPECT_EQ(warnings(), c.warnings) << c.name;
+    EXPECT_EQ(counted_json, json) << c.name;
+  }
+}
+
+// The JSON made while counting stops at a budget of a few MiB, or at a
+// decorator too long to make room for in advance; a second walk makes the
+// rest from there. Whatever the split, the text and the counts are those of
+// the two separate walks, warnings included, in order.
+TEST_F(ScannerTest, CountedJsonSplitsAnywhereWithoutAChange) {
+  const std::string label(240, 'x');
+  std::string many;  // about 12 MB of JSON: past the budget
+  for (int i = 0; i < 16000; ++i) {
+    if (i % 4000 == 1) many += "-- @ui:slider(min=1\r\nconfig.broken_" + std::to_string(i) + " = 1\r\n";
+    many += "  -- @ui:slider(min=0, max=" + std::to_string(i) + ", label=\"" + label + "\")\r\n";
+    many += "config.size_" + std::to_string(i) + " = " + std::to_string(i % 100) + "\r\n\r\n";
+  }
+  const std::string long_options = "-- @ui:select(options=[" + std::string(70000, 'o') + ", b])\n";
+  const std::string long_line = "-- @ui:text\nconfig.a = 1\n-- @ui:slider(max=1)\nconfig.b = 2\n" + long_options +
+                                "config.c = \"o\"\n\n-- @ui:select(options=[\n-- @ui:text\nconfig.d = 4\n";
+  const std::string texts[] = {region(many), region(long_line), region(long_line + long_options + "x = 1\n")};
+  for (const std::string& text : texts) {
+    captured_.str("");
+    auto counts = count_annotations(text);
+    const std::vector<std::string> counted_warnings = warnings();
+    std::string json;
+    ASSERT_TRUE(write_json_annotations(text, [&](std::string_view piece) { json += piece; }).has_value());
+
+    captured_.str("");
+    std::string counted_json;
+    std::size_t pieces = 0;
+    std::size_t count_calls = 0;
+    auto counted = write_counted_json_annotations(
+        text,
+        [&](const ScanCounts& at) {
+          ++count_calls;
+          EXPECT_EQ(pieces, 0u);
+          EXPECT_EQ(warnings(), counted_warnings);
+          EXPECT_EQ(at.entries, counts->entries);
+        },
+        [&](std::string_view piece) {
+          ++pieces;
+          counted_json += piece;
+        });
+    ASSERT_TRUE(counted.has_value());
+    EXPECT_EQ(count_calls, 1u);
+    EXPECT_EQ(counted->entries, counts->entries);
+    EXPECT_EQ(counted->failed, counts->failed);
+    EXPECT_GT(counted->failed, 0u);
+    EXPECT_EQ(warnings(), counted_warnings);
+    EXPECT_EQ(counted_json, json);
+    EXPECT_EQ(nlohmann::json::parse(counted_json).size(), counts->entries);
   }
 }
 

@@ -151,4 +151,14 @@ void write_json_array(const std::vector<ConfigEntry>& entries, const std::functi
 // of entries, or the scan's error with nothing written.
 Result<std::size_t> write_json_annotations(std::string_view text, const std::function<void(std::string_view)>& write);
 
+// The counts of `count_annotations` (with its warnings), handed to
+// `on_counts`, then the text of `write_json_annotations`, handed to `write`:
+// a count printed above the entries. The JSON of the first entries is made
+// while counting, up to a few MiB, so a text whose JSON fits is walked once;
+// the rest comes from a second walk as it goes. Returns the counts, or the
+// scan's error with neither callback called.
+Result<ScanCounts> write_counted_json_annotations(std::string_view text,
+                                                  const std::function<void(const ScanCounts&)>& on_counts,
+                                                  const std::function<void(std::string_view)>& write);
+
 }  // namespace dialsmith_core::parser
