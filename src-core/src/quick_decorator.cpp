@@ -77,8 +77,14 @@ class Out {
     at_ += text.size();
   }
   void spaces(std::size_t count) {
-    if (room() < count) return cut();
-    std::memset(at_, ' ', count);
+    if (room() < count + 8) {
+      if (room() < count) return cut();
+      std::memset(at_, ' ', count);
+    } else {
+      // Whole words of spaces; the few past the count are written over next.
+      constexpr std::uint64_t kEightSpaces = 0x2020202020202020ULL;
+      for (std::size_t i = 0; i < count; i += 8) std::memcpy(at_ + i, &kEightSpaces, 8);
+    }
     at_ += count;
   }
   void string(std::string_view text) {
@@ -98,28 +104,32 @@ class Out {
   bool cut_short_ = false;
 };
 
-// The names of one parameter list or object, to find a repeated one.
+// The names of one parameter list or object, to find a repeated one. The
+// slots past the count are never read, so they are left uninitialised
+// (clearing them cost more than the whole check).
 class Names {
  public:
   // False when the name was there already or there are too many to check.
   bool add(std::string_view name) {
-    if (count_ == names_.size()) return false;
-    for (std::size_t i = 0; i < count_; ++i) {
-      if (names_[i] == name) return false;
-    }
-    names_[count_++] = name;
+    if (count_ == kMaxNames) return false;
+    if (contains(name)) return false;
+    names_[count_++] = {name.data(), name.size()};
     return true;
   }
   bool contains(std::string_view name) const {
     for (std::size_t i = 0; i < count_; ++i) {
-      if (names_[i] == name) return true;
+      if (std::string_view(names_[i].data, names_[i].size) == name) return true;
     }
     return false;
   }
   std::size_t size() const { return count_; }
 
  private:
-  std::array<std::string_view, kMaxNames> names_{};
+  struct Name {
+    const char* data;
+    std::size_t size;
+  };
+  Name names_[kMaxNames];
   std::size_t count_ = 0;
 };
 
