@@ -117,15 +117,7 @@ std::string os_error_message(int error_number) {
   return std::generic_category().message(error_number) + " (os error " + std::to_string(error_number) + ")";
 }
 
-std::expected<std::unique_ptr<Runtime>, std::string> Runtime::build() {
-  std::unique_ptr<Runtime> runtime(new Runtime());
-  try {
-    runtime->worker_ = std::thread([raw = runtime.get()] { raw->work(); });
-  } catch (const std::system_error& error) {
-    return std::unexpected(os_error_message(error.code().value()));
-  }
-  return runtime;
-}
+std::unique_ptr<Runtime> Runtime::build() { return std::unique_ptr<Runtime>(new Runtime()); }
 
 Runtime::~Runtime() {
   {
@@ -139,6 +131,9 @@ Runtime::~Runtime() {
 void Runtime::enqueue(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
+    // The worker starts with the first job: commands that read no file
+    // (--version, widgets, docs) never pay for a thread.
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
@@ -166,7 +161,14 @@ Runtime* current() { return current_runtime; }
 std::expected<std::string, std::string> read_to_string(const std::filesystem::path& path, std::size_t limit) {
   Runtime* runtime = current();
   if (runtime == nullptr) return read_file(path, limit);
-  return runtime->spawn_blocking([path, limit] { return read_file(path, limit); }).get();
+  std::future<std::expected<std::string, std::string>> read;
+  try {
+    read = runtime->spawn_blocking([path, limit] { return read_file(path, limit); });
+  } catch (const std::system_error& error) {
+    // The worker thread could not be started.
+    return std::unexpected(os_error_message(error.code().value()));
+  }
+  return read.get();
 }
 
 }  // namespace dialsmith::runtime

@@ -21,9 +21,8 @@ namespace dialsmith::runtime {
 
 class Runtime {
  public:
-  // Starts the worker thread. Fails with the system's message when the thread
-  // cannot be started.
-  static std::expected<std::unique_ptr<Runtime>, std::string> build();
+  // The worker thread starts with the first job.
+  static std::unique_ptr<Runtime> build();
 
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -38,7 +37,8 @@ class Runtime {
     return std::forward<F>(task)();
   }
 
-  // Runs `job` on the worker thread; the future holds its result.
+  // Runs `job` on the worker thread, starting it if need be (std::system_error
+  // when it cannot be started); the future holds its result.
   template <typename F>
   auto spawn_blocking(F&& job) -> std::future<decltype(job())> {
     auto task = std::make_shared<std::packaged_task<decltype(job())()>>(std::forward<F>(job));
@@ -77,7 +77,7 @@ inline constexpr std::size_t kMaxConfigFileSize = 64 * 1024 * 1024;
 // Reads a whole file as UTF-8 text, on the current runtime's worker (or on
 // the calling thread when no runtime runs). The error is the message the user
 // reads: the operating system's text and number ("No such file or directory
-// (os error 2)"), "stream did not contain valid UTF-8", or for a file over
+// (os error 2)"; also when the worker thread cannot be started), "stream did not contain valid UTF-8", or for a file over
 // `limit` "file is larger than the 64 MiB limit for configuration files
 // (70000000 bytes)". A regular file over the limit is refused before it is
 // read; a file of unknown size (a pipe, /dev/zero) is read up to the limit.

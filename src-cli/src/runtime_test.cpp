@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <thread>
+#include <utility>
 
 namespace dialsmith::runtime {
 namespace {
@@ -27,13 +28,14 @@ class TempFile {
 
 TEST(Runtime, ReadsWholeFilesOnTheWorkerThread) {
   auto runtime = Runtime::build();
-  ASSERT_TRUE(runtime) << runtime.error();
   const auto main_thread = std::this_thread::get_id();
-  const auto worker_thread = (*runtime)->block_on([&] {
-    EXPECT_EQ(current(), runtime->get());
-    return (*runtime)->spawn_blocking([] { return std::this_thread::get_id(); }).get();
+  const auto [first, second] = runtime->block_on([&] {
+    EXPECT_EQ(current(), runtime.get());
+    const auto thread_id = [] { return std::this_thread::get_id(); };
+    return std::pair(runtime->spawn_blocking(thread_id).get(), runtime->spawn_blocking(thread_id).get());
   });
-  EXPECT_NE(worker_thread, main_thread);
+  EXPECT_NE(first, main_thread);
+  EXPECT_EQ(second, first);  // one worker, started by the first job
   EXPECT_EQ(current(), nullptr);  // only while the main task runs
 }
 
@@ -54,10 +56,9 @@ TEST(Runtime, ReadResults) {
       {"encoded surrogate", "\xed\xa0\x80", std::unexpected("stream did not contain valid UTF-8")},
   };
   auto runtime = Runtime::build();
-  ASSERT_TRUE(runtime);
   for (const auto& c : cases) {
     TempFile file(c.content);
-    EXPECT_EQ((*runtime)->block_on([&] { return read_to_string(file.path()); }), c.expected) << c.name;
+    EXPECT_EQ(runtime->block_on([&] { return read_to_string(file.path()); }), c.expected) << c.name;
     EXPECT_EQ(read_to_string(file.path()), c.expected) << c.name << " (no runtime)";
   }
 }

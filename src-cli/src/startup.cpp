@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <new>
 #include <string_view>
@@ -120,14 +122,14 @@ int main_task(int argc, const char* const* argv) {
 }  // namespace
 
 int run(int argc, const char* const* argv) {
+  // The worker thread reads while the main task waits, never alongside it:
+  // it shares the main thread's heap instead of setting up an arena of its
+  // own on the first read (a 64 MiB reservation and four system calls).
+  ::mallopt(M_ARENA_MAX, 1);
   try {
     auto runtime = runtime::Runtime::build();
-    if (!runtime) {
-      write_stderr(with_context("Failed building the Runtime", FrontError(runtime.error())).report());
-      return 1;
-    }
-    const int status = (*runtime)->block_on([&] { return main_task(argc, argv); });
-    runtime->reset();  // the runtime shuts down before the process exits
+    const int status = runtime->block_on([&] { return main_task(argc, argv); });
+    runtime.reset();  // the runtime shuts down before the process exits
     return status;
   } catch (const std::bad_alloc&) {
     // Before the main task runs (the runtime) or after it.
