@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialsmith_core/parser.h"
+#include "dialsmith_core/quick_decorator.h"
 #include "generate_config.h"
 
 namespace {
@@ -102,6 +103,34 @@ void BM_CheckDecoratorLine(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckDecoratorLine)->Unit(benchmark::kMillisecond);
 
+// The parser's quick path over the same decorators: the check validate's
+// count makes, and the annotation JSON parse --format json writes.
+void BM_QuickCheckDecoratorLine(benchmark::State& state) {
+  std::size_t bytes = 0;
+  const std::vector<std::string_view> decorators = decorator_lines(bytes);
+  for (auto _ : state) {
+    for (const std::string_view decorator : decorators) {
+      benchmark::DoNotOptimize(dialsmith_core::parser::quick_check_decorator_line(decorator));
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_QuickCheckDecoratorLine)->Unit(benchmark::kMillisecond);
+
+void BM_QuickAnnotationJson(benchmark::State& state) {
+  std::size_t bytes = 0;
+  const std::vector<std::string_view> decorators = decorator_lines(bytes);
+  std::string json;
+  for (auto _ : state) {
+    for (const std::string_view decorator : decorators) {
+      json.clear();
+      benchmark::DoNotOptimize(dialsmith_core::parser::quick_annotation_json(decorator, 2, json));
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_QuickAnnotationJson)->Unit(benchmark::kMillisecond);
+
 void BM_EntriesToJson(benchmark::State& state) {
   const auto entries = dialsmith_core::parser::parse_annotations(config_text());
   std::size_t bytes = 0;
@@ -121,11 +150,10 @@ void stream_json(benchmark::State& state, const std::string& text) {
   std::size_t json_bytes = 0;
   for (auto _ : state) {
     json_bytes = 0;
-    auto counts = dialsmith_core::parser::count_annotations(text);
+    auto counts = dialsmith_core::parser::write_counted_json_annotations(
+        text, [](const dialsmith_core::parser::ScanCounts& counted) { benchmark::DoNotOptimize(counted); },
+        [&](std::string_view piece) { json_bytes += piece.size(); });
     benchmark::DoNotOptimize(counts);
-    auto written = dialsmith_core::parser::write_json_annotations(
-        text, [&](std::string_view piece) { json_bytes += piece.size(); });
-    benchmark::DoNotOptimize(written);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;

@@ -8,7 +8,10 @@
 # Each target runs for $FUZZ_SECONDS seconds (default 20) on a copy of its
 # seed corpus from fuzz/corpus/<target>/, so the repository is never changed,
 # with inputs up to 64 KiB. FUZZ_RUNS=N runs each target for N executions
-# instead (the long runs; FUZZ_SECONDS then only bounds the time).
+# instead (the long runs; FUZZ_SECONDS then only bounds the time). Long runs
+# on a small machine can use the fuzz-fast preset's targets (build/fuzz-fast/
+# fuzz: UndefinedBehaviorSanitizer without AddressSanitizer, about three times
+# the executions per second); the test command uses the fuzz preset's.
 # Inputs that make a target fail are kept under <fuzz-build-dir>/artifacts/.
 set -euo pipefail
 

@@ -491,7 +491,9 @@ Result<ScanCounts> write_counted_json_annotations(std::string_view text,
   // walk goes on counting only, and remembers where the first entry it did
   // not write begins. Room for the budget is asked for once, so the text
   // never moves while it grows (untouched room costs no memory).
-  constexpr std::size_t kBudget = 8 * 1024 * 1024;
+  // A budget that stays in the caches: past it, writing into fresh memory
+  // costs more than the second walk saves.
+  constexpr std::size_t kBudget = 1024 * 1024;
   constexpr std::size_t kLongDecorator = 64 * 1024;  // written by the second walk, piece by piece
   std::string head = "[";
   head.reserve(std::min(kBudget, 64 + 8 * text.size()) + kLongDecorator * 8);

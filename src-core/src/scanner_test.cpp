@@ -227,9 +227,9 @@ TEST_F(ScannerTest, WalksTheRegion) {
 // the two separate walks, warnings included, in order.
 TEST_F(ScannerTest, CountedJsonSplitsAnywhereWithoutAChange) {
   const std::string label(240, 'x');
-  std::string many;  // about 12 MB of JSON: past the budget
-  for (int i = 0; i < 16000; ++i) {
-    if (i % 4000 == 1) many += "-- @ui:slider(min=1\r\nconfig.broken_" + std::to_string(i) + " = 1\r\n";
+  std::string many;  // about 2 MB of JSON: past the budget
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 1000 == 1) many += "-- @ui:slider(min=1\r\nconfig.broken_" + std::to_string(i) + " = 1\r\n";
     many += "  -- @ui:slider(min=0, max=" + std::to_string(i) + ", label=\"" + label + "\")\r\n";
     many += "config.size_" + std::to_string(i) + " = " + std::to_string(i % 100) + "\r\n\r\n";
   }

@@ -154,7 +154,7 @@ Result<std::size_t> write_json_annotations(std::string_view text, const std::fun
 // The counts of `count_annotations` (with its warnings), handed to
 // `on_counts`, then the text of `write_json_annotations`, handed to `write`:
 // a count printed above the entries. The JSON of the first entries is made
-// while counting, up to a few MiB, so a text whose JSON fits is walked once;
+// while counting, up to 1 MiB, so a text whose JSON fits is walked once;
 // the rest comes from a second walk as it goes. Returns the counts, or the
 // scan's error with neither callback called.
 Result<ScanCounts> write_counted_json_annotations(std::string_view text,
