@@ -213,9 +213,9 @@ struct Subcommand {
   void (*define)(CLI::App&, RawValues&);
 };
 constexpr Subcommand kSubcommands[] = {
-    {"parse", define_parse},       {"gui", define_gui},   {"validate", define_validate},
-    {"widgets", define_widgets},   {"docs", define_docs}, {"debug", define_debug},
-    {"set", define_set},           {"inspect", define_inspect}, {"serve", define_serve},
+    {"parse", define_parse},     {"gui", define_gui},         {"validate", define_validate},
+    {"widgets", define_widgets}, {"docs", define_docs},       {"debug", define_debug},
+    {"set", define_set},         {"inspect", define_inspect}, {"serve", define_serve},
     {"annotate", define_annotate}, {"help", define_help},
 };
 
@@ -234,10 +234,11 @@ bool may_ask_for_help_or_version(std::string_view arg) {
   return arg.starts_with('-') && arg.find_first_of("hV") != std::string_view::npos;
 }
 
-// What a command line needs defined: the top level alone (for the version),
-// the top level and one subcommand, or everything.
+// What a command line needs: its version text alone, the top level and one
+// subcommand, or everything.
 struct Needed {
   bool everything = true;
+  bool version_only = false;
   std::optional<std::string_view> subcommand;  // without everything: the one subcommand, if any
 };
 
@@ -245,33 +246,34 @@ struct Needed {
 // work, and a command line normally needs one of them: the first argument
 // that is not a global flag names it, it is not the help command (which
 // describes the others), and no other argument names a second subcommand or
-// asks for help. Asking for the version, with nothing but global flags
-// around it, needs the top level alone. Any other command line gets every
-// subcommand, so that its errors and help texts come out as they always do.
+// asks for help. Asking for the version with nothing but global flags around
+// it needs no parser at all. Any other command line gets every subcommand,
+// so that its errors and help texts come out as they always do.
 Needed needed_definitions(int argc, const char* const* argv) {
-  Needed needed{.everything = false, .subcommand = std::nullopt};
-  bool version = false;
+  Needed needed{.everything = false, .version_only = false, .subcommand = std::nullopt};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (is_global_flag(arg)) continue;
     if (!needed.subcommand && (arg == "-V" || arg == "--version")) {
-      version = true;
+      needed.version_only = true;
     } else if (may_ask_for_help_or_version(arg)) {
       return {};
     } else if (names_subcommand(arg)) {
-      if (needed.subcommand || version || arg == "help") return {};
+      if (needed.subcommand || needed.version_only || arg == "help") return {};
       needed.subcommand = arg;
     } else if (!needed.subcommand) {
       return {};
     }
   }
-  if (!version && !needed.subcommand) return {};
+  if (!needed.version_only && !needed.subcommand) return {};
   return needed;
 }
 
+std::string version_text() { return std::string(PROGRAM_NAME) + " " + VERSION; }
+
 // The top level, then the subcommands `needed` asks for.
 void define(CLI::App& app, RawValues& raw, const Needed& needed) {
-  app.set_version_flag("-V,--version", std::string(PROGRAM_NAME) + " " + VERSION, "Print version");
+  app.set_version_flag("-V,--version", version_text(), "Print version");
   app.require_subcommand(1);
   add_global_flags(app, raw);
   for (const Subcommand& sub : kSubcommands) {
@@ -349,9 +351,12 @@ EarlyExit on_stderr(int status, std::string text) { return EarlyExit{status, {},
 }  // namespace
 
 std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* argv, Definition definition) {
+  const Needed needed = definition == Definition::AsNeeded ? needed_definitions(argc, argv) : Needed{};
+  if (needed.version_only) return std::unexpected(on_stdout(0, version_text() + "\n"));
+
   CLI::App app(ABOUT, PROGRAM_NAME);
   RawValues raw;
-  define(app, raw, definition == Definition::AsNeeded ? needed_definitions(argc, argv) : Needed{});
+  define(app, raw, needed);
 
   if (argc <= 1) return std::unexpected(on_stderr(2, app.help()));
 

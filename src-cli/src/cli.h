@@ -109,9 +109,10 @@ struct EarlyExit {
 };
 
 // Which subcommands the parser defines: only the one a plain command line
-// names (`dialsmith parse FILE`), which is quicker, or all of them. Either
-// gives the same result for every command line; AsNeeded falls back to all of
-// them whenever help, the version or an error might concern the others.
+// names (`dialsmith parse FILE`; none for `dialsmith --version`), which is
+// quicker, or all of them. Either gives the same result for every command
+// line; AsNeeded falls back to all of them whenever help, the version or an
+// error might concern the others.
 enum class Definition { AsNeeded, Everything };
 
 std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* argv,
