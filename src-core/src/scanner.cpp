@@ -532,9 +532,8 @@ Result<ScanCounts> write_counted_json_annotations(std::string_view text,
 
   on_counts(counts);
   if (rest) {
-    write(head);
-    head = std::string();  // its memory is given back before the rest is made
-    head.reserve(kPieceSize + kLongDecorator * 8);
+    // The rest goes on from the text made so far: it is handed over with the
+    // first piece of the second walk, as one walk would.
     auto count = write_entries(text, head, written, write, rest);
     if (!count) return fail(std::move(count.error()));
     written = *count;
