@@ -36,6 +36,20 @@ std::string_view trim_start_fast(std::string_view line) {
   return line;
 }
 
+// text::trim_end with the same shortcut at the end of the line.
+std::string_view trim_end_fast(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  line = line.substr(0, end);
+  if (!line.empty() && (static_cast<unsigned char>(line.back()) >= 0x80 || (line.back() >= '\n' && line.back() <= '\r'))) {
+    return text::trim_end(line);
+  }
+  return line;
+}
+
+// text::trim, taking ASCII blanks byte by byte.
+std::string_view trim_fast(std::string_view line) { return trim_end_fast(trim_start_fast(line)); }
+
 // The first line feed of the `size` bytes at `begin`, or null. Most lines
 // are short: their first bytes are searched in place, eight at a time,
 // before the call to memchr for the rest.
@@ -103,10 +117,10 @@ bool is_table_initialisation(std::string_view line) {
 // and then table-initialisation lines (blank lines after those are not skipped).
 std::optional<std::string_view> find_candidate(Lines& lines) {
   std::optional<std::string_view> line = lines.next();
-  while (line && (line = text::trim(*line))->empty()) line = lines.next();
+  while (line && (line = trim_fast(*line))->empty()) line = lines.next();
   while (line && is_table_initialisation(*line)) {
     line = lines.next();
-    if (line) line = text::trim(*line);
+    if (line) line = trim_fast(*line);
   }
   return line;
 }
@@ -202,7 +216,7 @@ Result<void> walk(std::string_view text, OnSite&& on_site, OnProblem&& on_proble
   while (auto raw = lines.next()) {
     const std::string_view line = trim_start_fast(*raw);
     if (!line.starts_with(DECORATOR_PREFIX)) continue;
-    const std::string_view decorator = text::trim_end(line);
+    const std::string_view decorator = trim_end_fast(line);
     const std::size_t decorator_line = lines.number();
 
     // The candidate is consumed here, so it is never scanned as a decorator.
@@ -221,8 +235,8 @@ Result<void> walk(std::string_view text, OnSite&& on_site, OnProblem&& on_proble
     on_site(Site{
         .decorator = decorator,
         .decorator_line = decorator_line,
-        .key = text::trim(candidate->substr(0, equal)),
-        .value = text::trim(candidate->substr(equal + kAssignment.size())),
+        .key = trim_fast(candidate->substr(0, equal)),
+        .value = trim_fast(candidate->substr(equal + kAssignment.size())),
         .line = lines.number(),
     });
   }
