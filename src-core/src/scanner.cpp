@@ -132,6 +132,18 @@ void warn_failed(std::shared_ptr<spdlog::logger>& logger, std::string_view decor
   }
 }
 
+// Counts a decorator as an entry, or as a failure with its warning.
+void count_decorator(ScanCounts& counts, std::shared_ptr<spdlog::logger>& logger, std::string_view decorator) {
+  if (quick_check_decorator_line(decorator)) {
+    ++counts.entries;
+  } else if (auto checked = check_decorator_line(decorator); checked) {
+    ++counts.entries;
+  } else {
+    ++counts.failed;
+    warn_failed(logger, decorator, checked.error());
+  }
+}
+
 // A decorator with the assignment below it, before its annotation is parsed.
 struct Site {
   std::string_view decorator;  // trimmed
@@ -316,16 +328,7 @@ Result<ScanCounts> count_annotations(std::string_view text) {
   ScanCounts counts;
   auto walked = walk(
       text,
-      [&](const Site& site) {
-        if (quick_check_decorator_line(site.decorator)) {
-          ++counts.entries;
-        } else if (auto checked = check_decorator_line(site.decorator); checked) {
-          ++counts.entries;
-        } else {
-          ++counts.failed;
-          warn_failed(logger, site.decorator, checked.error());
-        }
-      },
+      [&](const Site& site) { count_decorator(counts, logger, site.decorator); },
       ignore_problem);
   if (!walked) return fail(std::move(walked.error()));
   return counts;
@@ -524,22 +527,12 @@ Result<ScanCounts> write_counted_json_annotations(std::string_view text,
       text,
       [&](const Site& site) {
         if (!rest && !fits(site)) rest = resume_at(text, site);
-        if (!rest) {
-          if (append_entry_json(head, written == 0, site)) {
-            ++written;
-            ++counts.entries;
-            return;
-          }
-        } else if (quick_check_decorator_line(site.decorator)) {
+        if (!rest && append_entry_json(head, written == 0, site)) {
+          ++written;
           ++counts.entries;
           return;
         }
-        if (auto checked = check_decorator_line(site.decorator); checked) {
-          ++counts.entries;
-        } else {
-          ++counts.failed;
-          warn_failed(logger, site.decorator, checked.error());
-        }
+        count_decorator(counts, logger, site.decorator);
       },
       ignore_problem);
   if (!walked) return fail(std::move(walked.error()));
