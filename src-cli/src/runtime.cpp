@@ -128,12 +128,25 @@ Runtime::~Runtime() {
   if (worker_.joinable()) worker_.join();
 }
 
+// The worker starts with the first job (or a command's request): commands
+// that read no file (--version, widgets, docs) never pay for a thread.
+std::expected<void, int> Runtime::start_worker() {
+  std::lock_guard lock(mutex_);
+  if (worker_.joinable()) return {};
+  try {
+    worker_ = std::thread([this] { work(); });
+  } catch (const std::system_error& error) {
+    return std::unexpected(error.code().value());
+  }
+  return {};
+}
+
 void Runtime::enqueue(std::function<void()> job) {
+  if (auto started = start_worker(); !started) {
+    throw std::system_error(started.error(), std::generic_category(), "starting the worker thread");
+  }
   {
     std::lock_guard lock(mutex_);
-    // The worker starts with the first job: commands that read no file
-    // (--version, widgets, docs) never pay for a thread.
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
@@ -157,6 +170,13 @@ Runtime::Current::Current(Runtime* runtime) : previous(current_runtime) { curren
 Runtime::Current::~Current() { current_runtime = previous; }
 
 Runtime* current() { return current_runtime; }
+
+std::expected<void, std::string> start_worker() {
+  Runtime* runtime = current();
+  if (runtime == nullptr) return {};
+  if (auto started = runtime->start_worker(); !started) return std::unexpected(os_error_message(started.error()));
+  return {};
+}
 
 std::expected<std::string, std::string> read_to_string(const std::filesystem::path& path, std::size_t limit) {
   Runtime* runtime = current();

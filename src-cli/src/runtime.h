@@ -37,6 +37,10 @@ class Runtime {
     return std::forward<F>(task)();
   }
 
+  // Starts the worker thread unless it runs; the error is the operating
+  // system's error number.
+  std::expected<void, int> start_worker();
+
   // Runs `job` on the worker thread, starting it if need be (std::system_error
   // when it cannot be started); the future holds its result.
   template <typename F>
@@ -69,6 +73,12 @@ class Runtime {
 
 // The runtime whose main task is running, or nullptr.
 Runtime* current();
+
+// Starts the current runtime's worker thread, which reads files, unless it
+// runs (nothing to do without a runtime). The error is the operating system's
+// message: a command calls this before its first read so that a worker that
+// cannot start is reported as the runtime's failure, not as the file's.
+std::expected<void, std::string> start_worker();
 
 // The largest configuration file read: far beyond any real configuration,
 // small enough that reading one cannot exhaust the memory.

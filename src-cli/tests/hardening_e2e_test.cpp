@@ -148,6 +148,32 @@ TEST(Hardening, OutOfMemoryIsAnErrorReport) {
   EXPECT_EQ(ordinary.status, 0);
 }
 
+// A worker thread that cannot start (its stack, as large as the stack limit,
+// does not fit under the address-space limit) is the runtime's failure,
+// reported as such before the file is read; commands that read no file do
+// not need the worker.
+TEST(Hardening, OutOfMemoryForTheWorkerThread) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so RLIMIT_AS cannot limit the "
+                  "executable; this case runs in a build without sanitizers (the dev preset)";
+#endif
+  auto limited = [](std::vector<std::string> args) {
+    RunOptions options = with_deadline(std::move(args));
+    options.address_space_limit = kStartupAddressSpace + 64 * kMiB;
+    options.stack_limit = 1024 * kMiB;
+    return options;
+  };
+  const std::string failed =
+      "Error: Failed building the Runtime\n\nCaused by:\n    Resource temporarily unavailable (os error 11)\n";
+  check_runs({
+      {"parse", limited({"parse", fixture("one_widget.lua")}), kParsing, failed, 1},
+      {"validate", limited({"validate", fixture("one_widget.lua")}), kValidating, failed, 1},
+  });
+  const RunResult widgets = run_dialsmith(limited({"widgets"}));
+  EXPECT_EQ(widgets.err, "");
+  EXPECT_EQ(widgets.status, 0);
+}
+
 // Paths with terminal sequences and line feeds: each is shown escaped, on its line.
 TEST(Hardening, PathsAreEscaped) {
   TempDir dir;

@@ -44,6 +44,9 @@ struct RunOptions {
   // The child's RLIMIT_AS (virtual memory), set in the child before it starts
   // the executable; 0: no limit.
   rlim_t address_space_limit = 0;
+  // The child's RLIMIT_STACK, which is also the size of each new thread's
+  // stack; 0: unchanged. Only with an address-space limit.
+  rlim_t stack_limit = 0;
 };
 
 struct RunResult {
@@ -104,10 +107,11 @@ inline bool drain(int out_fd, int err_fd, std::string& out, std::string& err, pi
   return killed;
 }
 
-// Starts the child with fork and exec, setting its RLIMIT_AS in between
-// (posix_spawn has no way to set a limit). Only system calls run in the child.
+// Starts the child with fork and exec, setting its RLIMIT_AS (and
+// RLIMIT_STACK) in between (posix_spawn has no way to set a limit). Only
+// system calls run in the child.
 inline pid_t fork_with_limit(char* const* argv, char* const* envp, int child_stdout, int child_stderr,
-                             rlim_t address_space_limit, bool ignore_sigpipe) {
+                             rlim_t address_space_limit, rlim_t stack_limit, bool ignore_sigpipe) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   const int null_in = ::open("/dev/null", O_RDONLY);
@@ -115,6 +119,8 @@ inline pid_t fork_with_limit(char* const* argv, char* const* envp, int child_std
   if (ignore_sigpipe) ::signal(SIGPIPE, SIG_IGN);
   const rlimit limit{address_space_limit, address_space_limit};
   if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+  const rlimit stack{stack_limit, stack_limit};
+  if (stack_limit != 0 && ::setrlimit(RLIMIT_STACK, &stack) != 0) _exit(127);
   ::execve(argv[0], argv, envp);
   _exit(127);
 }
@@ -180,7 +186,7 @@ inline RunResult run_dialsmith(const RunOptions& options) {
   int spawned = 0;
   if (options.address_space_limit != 0) {
     pid = detail::fork_with_limit(argv.data(), envp.data(), child_stdout, err_pipe[1], options.address_space_limit,
-                                  options.ignore_sigpipe);
+                                  options.stack_limit, options.ignore_sigpipe);
     spawned = pid < 0 ? errno : 0;
   } else {
     spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
