@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialsmith_core/text/unicode.h"
 #include "e2e_cases.h"
 #include "front_error.h"
 
@@ -172,6 +173,35 @@ TEST(Hardening, OutOfMemoryForTheWorkerThread) {
   const RunResult widgets = run_dialsmith(limited({"widgets"}));
   EXPECT_EQ(widgets.err, "");
   EXPECT_EQ(widgets.status, 0);
+}
+
+// A Lua string's escapes can make bytes outside UTF-8 ("\204", "\xff",
+// "\u{D800}"); the value reads as text with U+FFFD in their place, so every
+// command's output stays UTF-8.
+TEST(Hardening, EscapedBytesReadAsText) {
+  const std::string file = fixture("escaped_bytes.lua");
+  const std::string table =
+      "\nWidget Summary:\n"
+      "Widget ID            Type            Config Key                     Current Value       \n" +
+      summary_rule() +
+      "\n"
+      "widget-color-scheme  theme_selector  config.color_scheme            String(\"Drac\ufffdula\ufffd\") \n"
+      "widget-default-cursor-style select          config.default_cursor_style    String(\"\ufffd\ufffd\ufffd\")       \n";
+  check_runs({{"table", with_deadline({"parse", file}), kParsing + "✅ Found 2 widget definitions\n" + table, "", 0}});
+  const std::vector<std::vector<std::string>> commands = {
+      {"parse", "--layout", file},        {"parse", "--format", "json", file},
+      {"validate", "--all", file},        {"debug", file},
+      {"inspect", file},                  {"set", "--dry-run", file, "config.color_scheme=Dracula"},
+      {"annotate", file},
+  };
+  for (const auto& args : commands) {
+    const RunResult result = run_dialsmith(with_deadline(args));
+    EXPECT_EQ(result.status, 0) << args[0] << ": " << result.err;
+    EXPECT_TRUE(dialsmith_core::text::is_valid_utf8(result.out)) << args[0] << ": " << result.out;
+    EXPECT_TRUE(dialsmith_core::text::is_valid_utf8(result.err)) << args[0] << ": " << result.err;
+  }
+  const RunResult inspect = run_dialsmith(with_deadline({"inspect", file}));
+  EXPECT_NE(inspect.out.find("\"value\": \"Drac\ufffdula\ufffd\","), std::string::npos) << inspect.out;
 }
 
 // Paths with terminal sequences and line feeds: each is shown escaped, on its line.

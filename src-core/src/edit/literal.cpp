@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "dialsmith_core/text/numbers.h"
+#include "dialsmith_core/text/unicode.h"
 
 namespace dialsmith_core::edit {
 
@@ -95,7 +96,13 @@ std::expected<Scanned, std::string> scan_quoted(std::string_view text) {
   while (true) {
     if (i >= text.size() || is_line_break(text[i])) return Failure(std::string(STRING_OPEN));
     const char c = text[i];
-    if (c == quote) return Scanned{i + 1, std::move(value)};
+    if (c == quote) {
+      // Escapes can make bytes that are no UTF-8 ("\204", "\xff", "\u{D800}"),
+      // which WezTerm refuses as a string; what dialsmith shows and compares
+      // stays text, with U+FFFD for each such byte.
+      if (!text::is_valid_utf8(value)) value = text::to_utf8_lossy(value);
+      return Scanned{i + 1, std::move(value)};
+    }
     if (c != '\\') {
       value += c;
       ++i;

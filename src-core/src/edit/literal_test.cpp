@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "dialsmith_core/text/numbers.h"
+#include "dialsmith_core/text/unicode.h"
 #include "lua_eval.h"
 
 namespace dialsmith_core::edit {
@@ -91,7 +92,12 @@ const ReadCase READ_CASES[] = {
     editable(R"("C:\\fonts")", String, QuoteStyle::Double, 11, "C:\\fonts"),
     editable(R"("x\ny\tz\r\a\b\f\v")", String, QuoteStyle::Double, 19, "x\ny\tz\r\a\b\f\v"),
     editable(R"("\065\x41\u{48}")", String, QuoteStyle::Double, 16, "AAH"),
-    editable(R"("\u{20AC}\u{7FFFFFFF}")", String, QuoteStyle::Double, 22, "\u20ac\xfd\xbf\xbf\xbf\xbf\xbf"),
+    // Bytes outside UTF-8 (Lua's six-byte \u, surrogates, lone bytes) read
+    // as U+FFFD, one for each ill-formed part.
+    editable(R"("\u{20AC}\u{7FFFFFFF}")", String, QuoteStyle::Double, 22, "\u20ac\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd"),
+    editable(R"("#2\2042")", String, QuoteStyle::Double, 9, "#2\ufffd" "2"),
+    editable(R"('\xff\xc3\xa9\xc3')", String, QuoteStyle::Single, 18, "\ufffd\u00e9\ufffd"),
+    editable(R"("\u{D800}")", String, QuoteStyle::Double, 10, "\ufffd\ufffd\ufffd"),
     editable(R"("\0012\9")", String, QuoteStyle::Double, 9, std::string("\x01" "2\t", 3)),
     editable(R"("\0")", String, QuoteStyle::Double, 4, std::string("\0", 1)),
     editable(R"("a\z    b")", String, QuoteStyle::Double, 10, "ab"),
@@ -148,7 +154,8 @@ TEST(ReadLiteralTest, ReadsOneLiteralOrSaysWhyNot) {
   }
 }
 
-// What Lua makes of the literal's bytes is what read_literal says they hold.
+// What Lua makes of the literal's bytes is what read_literal says they hold
+// (as UTF-8: bytes outside it read as U+FFFD).
 TEST(ReadLiteralTest, AgreesWithLua) {
   for (const ReadCase& c : READ_CASES) {
     const auto literal = read_literal(c.text);
@@ -156,7 +163,9 @@ TEST(ReadLiteralTest, AgreesWithLua) {
     const std::optional<LuaValue> lua = lua_eval(std::string_view(c.text).substr(0, literal->length));
     ASSERT_TRUE(lua.has_value()) << c.text;
     switch (literal->kind) {
-      case LiteralKind::String: EXPECT_EQ(std::get<std::string>(*lua), literal->value) << c.text; break;
+      case LiteralKind::String:
+        EXPECT_EQ(text::to_utf8_lossy(std::get<std::string>(*lua)), literal->value) << c.text;
+        break;
       case LiteralKind::Number:
         EXPECT_EQ(std::get<double>(*lua), text::parse_decimal_f64(literal->value)) << c.text;
         break;
@@ -183,7 +192,9 @@ TEST(ReadLiteralTest, AgreesWithLuaOnRandomTexts) {
     const std::optional<LuaValue> lua = lua_eval(std::string_view(text).substr(0, literal->length));
     ASSERT_TRUE(lua.has_value()) << text;
     switch (literal->kind) {
-      case LiteralKind::String: EXPECT_EQ(std::get<std::string>(*lua), literal->value) << text; break;
+      case LiteralKind::String:
+        EXPECT_EQ(text::to_utf8_lossy(std::get<std::string>(*lua)), literal->value) << text;
+        break;
       case LiteralKind::Number:
         EXPECT_EQ(std::get<double>(*lua), text::parse_decimal_f64(literal->value)) << text;
         break;
@@ -221,7 +232,8 @@ TEST(LuaStringLiteralTest, EscapesForTheQuoteStyle) {
   for (const Case& c : cases) EXPECT_EQ(lua_string_literal(c.text, c.quote), c.expected) << c.text;
 }
 
-// Lua reads back every byte string as written, and so does read_literal.
+// Lua reads back every byte string as written, and so does read_literal (as
+// UTF-8).
 TEST(LuaStringLiteralTest, LuaReadsBackTheText) {
   std::string every_byte;
   for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
@@ -234,7 +246,7 @@ TEST(LuaStringLiteralTest, LuaReadsBackTheText) {
       EXPECT_EQ(std::get<std::string>(*lua), text) << literal;
       const auto read = read_literal(literal);
       ASSERT_TRUE(read.has_value()) << literal;
-      EXPECT_EQ(read->value, text);
+      EXPECT_EQ(read->value, text::to_utf8_lossy(text));
       EXPECT_EQ(read->length, literal.size());
     }
   }

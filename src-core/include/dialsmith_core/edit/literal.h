@@ -38,7 +38,8 @@ struct Literal {
   // Bytes of the literal at the start of the value text; what follows it is
   // blanks, a separator and a comment, which an edit leaves alone.
   std::size_t length = 0;
-  // Numbers: the text as written ("-0.5"); strings: the decoded content;
+  // Numbers: the text as written ("-0.5"); strings: the decoded content,
+  // always UTF-8 (bytes that escapes make outside UTF-8 read as U+FFFD);
   // booleans: "true" or "false".
   std::string value;
 };
