@@ -19,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!dialsmith_core::text::is_valid_utf8(bytes)) return 0;
   const std::string line = "-- @ui:" + std::string(bytes);
   auto annotation = dialsmith_core::parser::parse_decorator_line(line);
+  // The check that builds nothing comes to the same verdict, with the same error.
+  auto checked = dialsmith_core::parser::check_decorator_line(line);
+  if (checked.has_value() != annotation.has_value()) std::abort();
+  if (!annotation && !(checked.error() == annotation.error())) std::abort();
   const bool quick_valid = dialsmith_core::parser::quick_check_decorator_line(line);
   std::string quick_json = "[";
   const bool quick_written = dialsmith_core::parser::quick_annotation_json(line, 1, quick_json);

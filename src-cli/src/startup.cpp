@@ -96,6 +96,12 @@ int run_command(int argc, const char* const* argv) {
   }
   cli::Cli cli = std::move(*parsed);
 
+  // A one-shot command's worker reads while the main task waits, never
+  // alongside it: it shares the main thread's heap instead of setting up an
+  // arena of its own on the first read (a 64 MiB reservation and four system
+  // calls). serve's threads run side by side and keep an arena each.
+  if (!std::holds_alternative<cli::ServeArgs>(cli.command)) ::mallopt(M_ARENA_MAX, 1);
+
   logging::install(cli::log_level_word(cli));
 
   // The registry is filled once, before any command runs; the registration
@@ -122,10 +128,6 @@ int main_task(int argc, const char* const* argv) {
 }  // namespace
 
 int run(int argc, const char* const* argv) {
-  // The worker thread reads while the main task waits, never alongside it:
-  // it shares the main thread's heap instead of setting up an arena of its
-  // own on the first read (a 64 MiB reservation and four system calls).
-  ::mallopt(M_ARENA_MAX, 1);
   try {
     auto runtime = runtime::Runtime::build();
     const int status = runtime->block_on([&] { return main_task(argc, argv); });

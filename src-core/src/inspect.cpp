@@ -16,6 +16,7 @@
 #include "dialsmith_core/edit/edit.h"
 #include "dialsmith_core/json/writer.h"
 #include "dialsmith_core/parser.h"
+#include "dialsmith_core/quick_decorator.h"
 #include "dialsmith_core/scanner.h"
 #include "dialsmith_core/widgets/factory.h"
 #include "dialsmith_core/widgets/registry.h"
@@ -77,7 +78,7 @@ Survey survey_text(std::string_view text) {
   auto walked = parser::for_each_site(
       text,
       [&](const DecoratorSite& site) {
-        if (!parser::check_decorator_line(site.decorator)) {
+        if (!parser::decorator_line_parses(site.decorator)) {
           result.problems.push_back(SiteProblem{ScanProblem::Kind::DecoratorFailed, site.decorator_line,
                                                 site.decorator});
           return;

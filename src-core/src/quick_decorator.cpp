@@ -17,6 +17,7 @@
 
 #include "dialsmith_core/ast.h"
 #include "dialsmith_core/json/writer.h"
+#include "dialsmith_core/parser.h"
 #include "dialsmith_core/text/numbers.h"
 #include "dialsmith_core/text/unicode.h"
 
@@ -423,6 +424,10 @@ bool quick_check_decorator_line(std::string_view line) {
   return Quick<false>(body, nullptr).annotation(0);
 }
 
+bool decorator_line_parses(std::string_view line) {
+  return quick_check_decorator_line(line) || check_decorator_line(line).has_value();
+}
+
 bool quick_annotation_json(std::string_view line, std::size_t depth, std::string& out) {
   const std::string_view body = body_of(line);
   if (body.empty() || body.size() > kMaxBody) return false;
@@ -438,7 +443,9 @@ bool quick_annotation_json(std::string_view line, std::size_t depth, std::string
       cut_short = text.cut_short();
       return known && !cut_short ? static_cast<std::size_t>(text.end() - data) : start;
     });
-    if (!cut_short) return known;
+    // The grammar's answer does not depend on the room; only a known
+    // decorator that ran out of it is written again.
+    if (!cut_short || !known) return known;
   }
   return false;
 }

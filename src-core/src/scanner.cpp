@@ -145,13 +145,7 @@ void count_decorator(ScanCounts& counts, std::shared_ptr<spdlog::logger>& logger
 }
 
 // A decorator with the assignment below it, before its annotation is parsed.
-struct Site {
-  std::string_view decorator;  // trimmed
-  std::size_t decorator_line;
-  std::string_view key;    // trimmed
-  std::string_view value;  // trimmed, a view into the scanned text
-  std::size_t line;
-};
+using Site = DecoratorSite;
 
 // The region between the markers, with the number of its first line.
 struct Region {
@@ -360,14 +354,7 @@ Result<void> for_each_site(
     std::string_view text, const std::function<void(const DecoratorSite&)>& on_site,
     const std::function<void(ScanProblem::Kind, std::size_t line, std::string_view decorator)>& on_problem) {
   return walk(
-      text,
-      [&](const Site& site) {
-        on_site(DecoratorSite{.decorator = site.decorator,
-                              .decorator_line = site.decorator_line,
-                              .key = site.key,
-                              .value = site.value,
-                              .line = site.line});
-      },
+      text, on_site,
       [&](ScanProblem::Kind kind, std::size_t line, std::string_view decorator, const DialsmithError*) {
         on_problem(kind, line, decorator);
       });
@@ -377,13 +364,7 @@ Result<ConfigEntry> entry_of_site(std::string_view text, const DecoratorSite& si
   auto annotation = parse_decorator_line(site.decorator);
   if (!annotation) return fail(std::move(annotation.error()));
   ConfigEntry entry;
-  fill(entry, text,
-       Site{.decorator = site.decorator,
-            .decorator_line = site.decorator_line,
-            .key = site.key,
-            .value = site.value,
-            .line = site.line},
-       std::move(*annotation));
+  fill(entry, text, site, std::move(*annotation));
   return entry;
 }
 
@@ -440,8 +421,9 @@ namespace {
 // write_json_array writes (one level deep, its annotation two); `first` says
 // whether it is the array's first. The quick path writes the annotation from
 // the decorator's bytes; the decorators it leaves go through the parser and
-// the writer. False, with `out` unchanged, when the decorator fails to parse.
-bool append_entry_json(std::string& out, bool first, const Site& site) {
+// the writer. The parser's error, with `out` unchanged, when the decorator
+// fails to parse.
+Result<void> append_entry_json(std::string& out, bool first, const Site& site) {
   const std::size_t mark = out.size();
   out += first ? "\n  {\n    \"key\": " : ",\n  {\n    \"key\": ";
   json::append_json_string(out, site.key);
@@ -452,7 +434,7 @@ bool append_entry_json(std::string& out, bool first, const Site& site) {
     auto annotation = parse_decorator_line(site.decorator);
     if (!annotation) {
       out.resize(mark);
-      return false;
+      return fail(std::move(annotation.error()));
     }
     json::JsonWriter writer;
     writer.continue_at(2);
@@ -462,7 +444,7 @@ bool append_entry_json(std::string& out, bool first, const Site& site) {
   out += ",\n    \"decorator\": ";
   json::append_json_string(out, site.decorator);
   out += "\n  }";
-  return true;
+  return {};
 }
 
 // The entries of a walk (from `from`, when given) appended to `out` after
@@ -507,7 +489,7 @@ Result<ScanCounts> write_counted_json_annotations(std::string_view text,
   // The first entries' JSON is made while counting, up to the budget; the
   // walk goes on counting only, and remembers where the first entry it did
   // not write begins. Room for the budget is asked for once, so the text
-  // never moves while it grows (untouched room costs no memory).
+  // seldom moves while it grows (untouched room costs no memory).
   // A budget that stays in the caches: past it, writing into fresh memory
   // costs more than the second walk saves.
   constexpr std::size_t kBudget = 1024 * 1024;
@@ -527,12 +509,15 @@ Result<ScanCounts> write_counted_json_annotations(std::string_view text,
       text,
       [&](const Site& site) {
         if (!rest && !fits(site)) rest = resume_at(text, site);
-        if (!rest && append_entry_json(head, written == 0, site)) {
+        if (rest) {
+          count_decorator(counts, logger, site.decorator);
+        } else if (auto appended = append_entry_json(head, written == 0, site); appended) {
           ++written;
           ++counts.entries;
-          return;
+        } else {
+          ++counts.failed;
+          warn_failed(logger, site.decorator, appended.error());
         }
-        count_decorator(counts, logger, site.decorator);
       },
       ignore_problem);
   if (!walked) return fail(std::move(walked.error()));

@@ -20,6 +20,10 @@ namespace dialsmith_core::parser {
 // known here (the decorator may still be valid).
 bool quick_check_decorator_line(std::string_view line);
 
+// Whether `check_decorator_line(line)` succeeds: the quick check, then the
+// general one when the quick path does not know.
+bool decorator_line_parses(std::string_view line);
+
 // Appends to `out` the JSON text that `ast::write_json` gives for the
 // annotation of `parse_decorator_line(line)`, as our JSON writer lays it out
 // for a value inside `depth` open containers (its first line continues the

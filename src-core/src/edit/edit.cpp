@@ -9,6 +9,7 @@
 
 #include "dialsmith_core/edit/literal.h"
 #include "dialsmith_core/parser.h"
+#include "dialsmith_core/quick_decorator.h"
 #include "dialsmith_core/scanner.h"
 #include "dialsmith_core/text/numbers.h"
 #include "dialsmith_core/text/unicode.h"
@@ -48,7 +49,7 @@ std::string unknown_key_message(std::string_view text, std::string_view key) {
   (void)parser::for_each_site(
       text,
       [&](const DecoratorSite& site) {
-        if (seen.contains(site.key) || !parser::check_decorator_line(site.decorator)) return;
+        if (seen.contains(site.key) || !parser::decorator_line_parses(site.decorator)) return;
         seen.insert(site.key);
         if (keys.size() < KEYS_NAMED) keys.push_back(site.key);
       },
@@ -80,7 +81,8 @@ Result<std::vector<Match>> find_entries(std::string_view text, std::span<const C
   auto match_by = [&](bool by_id) -> Result<void> {
     std::vector<bool> open(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) open[i] = !by_id || matches[i].occurrences == 0;
-    if (std::ranges::find(open, true) == open.end()) return {};
+    // The key walk always runs: it also reports a text that does not scan.
+    if (by_id && std::ranges::find(open, true) == open.end()) return {};
     return parser::for_each_site(
         text,
         [&](const DecoratorSite& site) {
@@ -89,7 +91,7 @@ Result<std::vector<Match>> find_entries(std::string_view text, std::span<const C
           std::optional<bool> valid;  // the decorator is checked once, when a request names the site
           for (std::size_t i = 0; i < requests.size(); ++i) {
             if (!open[i] || requests[i].key != name) continue;
-            if (!valid) valid = parser::check_decorator_line(site.decorator).has_value();
+            if (!valid) valid = parser::decorator_line_parses(site.decorator);
             if (!*valid) return;
             matches[i].site = site;
             ++matches[i].occurrences;

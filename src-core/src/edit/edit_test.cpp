@@ -271,6 +271,9 @@ TEST_F(PlanEditsTest, Failures) {
        {Kind::Refused, "the value -inf is not a finite number", "config.n", 4}},
       {"no markers", "config.font_size = 13\n", requests({{"config.font_size", "14"}}),
        {Kind::Scan, "Config error: No tuner start marker found in configuration", "", 0}},
+      // Nothing to change is no reason to skip the scan's verdict.
+      {"no markers, no requests", "config.font_size = 13\n", {},
+       {Kind::Scan, "Config error: No tuner start marker found in configuration", "", 0}},
   };
   for (const FailureCase& c : cases) {
     const EditResult<EditPlan> plan = plan_edits(c.text, c.changes);
