@@ -4,6 +4,7 @@
 // path or argument reaches the terminal unescaped.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -158,10 +159,16 @@ TEST(Hardening, OutOfMemoryForTheWorkerThread) {
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so RLIMIT_AS cannot limit the "
                   "executable; this case runs in a build without sanitizers (the dev preset)";
 #endif
+  // A 1 GiB stack for every thread leaves no room for the worker's stack.
+  constexpr rlim_t kStack = 1024 * kMiB;
+  rlimit stack{};
+  if (::getrlimit(RLIMIT_STACK, &stack) != 0 || (stack.rlim_max != RLIM_INFINITY && stack.rlim_max < kStack)) {
+    GTEST_SKIP() << "the hard stack limit is below 1 GiB, which this case needs";
+  }
   auto limited = [](std::vector<std::string> args) {
     RunOptions options = with_deadline(std::move(args));
     options.address_space_limit = kStartupAddressSpace + 64 * kMiB;
-    options.stack_limit = 1024 * kMiB;
+    options.stack_limit = kStack;
     return options;
   };
   const std::string failed =

@@ -61,7 +61,9 @@ std::string with_tooltip(const KnownSetting& setting) {
 
 }  // namespace
 
-// The widget reads a string literal as Lua decodes it, so escapes are fine.
+// The widget reads a string literal as Lua decodes it, so escapes are fine;
+// a string whose escapes make bytes outside UTF-8 is never listed as an
+// option, since the option would not be the file's value.
 std::expected<std::string, SkipReason> decorator_for(const KnownSetting& setting, const edit::Literal& literal) {
   switch (setting.control) {
     case Control::Slider: {
@@ -88,7 +90,7 @@ std::expected<std::string, SkipReason> decorator_for(const KnownSetting& setting
       if (literal.kind != edit::LiteralKind::String) return std::unexpected(SkipReason::WrongType);
       std::vector<std::string> options = split_options(setting.options);
       if (std::ranges::find(options, literal.value) == options.end()) {
-        if (listable(literal.value)) {
+        if (!literal.replaced && listable(literal.value)) {
           options.push_back(literal.value);
         } else if (!setting.allow_custom) {
           return std::unexpected(SkipReason::Unwritable);

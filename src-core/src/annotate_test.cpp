@@ -219,6 +219,20 @@ std::vector<Case> cases() {
         "6 config.default_cursor_style wrong_type", "7 config.front_end not_writable",
         "9 config.font_size not_paired"}},
 
+      {"a string whose escapes make bytes outside UTF-8 never becomes an option",
+       "local config = {}\n"
+       "config.color_scheme = 'Dr\\xffacula'\n"
+       "config.default_cursor_style = \"Steady\\204Bar\"\n"
+       "return config\n",
+       "local config = {}\n" + kStart + "\n" + scheme_decorator() +
+           "\n"
+           "config.color_scheme = 'Dr\\xffacula'\n" +
+           kEnd +
+           "\n"
+           "config.default_cursor_style = \"Steady\\204Bar\"\n"
+           "return config\n",
+       {"3 config.default_cursor_style not_writable"}},
+
       {"a value not among the options joins them",
        "local config = {\n"
        "  color_scheme = [[Solarized Dark Higher Contrast]],\n"

@@ -86,6 +86,7 @@ void append_lua_utf8(std::string& out, std::uint32_t value) {
 struct Scanned {
   std::size_t end = 0;
   std::string value;
+  bool replaced = false;
 };
 
 // A quoted string starting at text[0]; Lua's escapes decoded.
@@ -100,8 +101,8 @@ std::expected<Scanned, std::string> scan_quoted(std::string_view text) {
       // Escapes can make bytes that are no UTF-8 ("\204", "\xff", "\u{D800}"),
       // which WezTerm refuses as a string; what dialsmith shows and compares
       // stays text, with U+FFFD for each such byte.
-      if (!text::is_valid_utf8(value)) value = text::to_utf8_lossy(value);
-      return Scanned{i + 1, std::move(value)};
+      if (!text::is_valid_utf8(value)) return Scanned{i + 1, text::to_utf8_lossy(value), true};
+      return Scanned{i + 1, std::move(value), false};
     }
     if (c != '\\') {
       value += c;
@@ -197,7 +198,7 @@ std::expected<Literal, std::string> scan_number(std::string_view text) {
   if (end == std::string_view::npos || (end < text.size() && (is_name_char(text[end]) || text[end] == '.'))) {
     return Failure("the value is a malformed number");
   }
-  return Literal{LiteralKind::Number, QuoteStyle::None, end, std::string(text.substr(0, end))};
+  return Literal{LiteralKind::Number, QuoteStyle::None, end, std::string(text.substr(0, end)), false};
 }
 
 std::expected<Literal, std::string> scan_literal(std::string_view text) {
@@ -206,7 +207,7 @@ std::expected<Literal, std::string> scan_literal(std::string_view text) {
     auto scanned = scan_quoted(text);
     if (!scanned) return Failure(std::move(scanned).error());
     return Literal{LiteralKind::String, c == '"' ? QuoteStyle::Double : QuoteStyle::Single, scanned->end,
-                   std::move(scanned->value)};
+                   std::move(scanned->value), scanned->replaced};
   }
   if (c == '[') {
     const std::optional<std::size_t> level = long_bracket_level(text, 0);
@@ -216,7 +217,7 @@ std::expected<Literal, std::string> scan_literal(std::string_view text) {
     const std::size_t end = long_bracket_end(text.substr(0, line_end), open, *level);
     if (end == std::string_view::npos) return Failure(std::string(LONG_STRING_OPEN));
     return Literal{LiteralKind::String, QuoteStyle::LongBracket, end,
-                   std::string(text.substr(open, end - open - *level - 2))};
+                   std::string(text.substr(open, end - open - *level - 2)), false};
   }
   if (is_digit(c) || c == '.' || (c == '-' && text.size() > 1 && (is_digit(text[1]) || text[1] == '.'))) {
     return scan_number(text);
@@ -227,7 +228,7 @@ std::expected<Literal, std::string> scan_literal(std::string_view text) {
   const std::string_view name = text.substr(0, name_end);
   const bool name_ends = name_end == text.size() || !is_name_char(text[name_end]);
   if ((name == "true" || name == "false") && name_ends) {
-    return Literal{LiteralKind::Boolean, QuoteStyle::None, name_end, std::string(name)};
+    return Literal{LiteralKind::Boolean, QuoteStyle::None, name_end, std::string(name), false};
   }
   if (name == "nil" && name_ends) return Failure("the value is nil, not a number, a string or a boolean");
   return Failure(std::string(NOT_A_LITERAL));

@@ -42,6 +42,9 @@ struct Literal {
   // always UTF-8 (bytes that escapes make outside UTF-8 read as U+FFFD);
   // booleans: "true" or "false".
   std::string value;
+  // Strings: escapes made bytes outside UTF-8, so `value` holds U+FFFD where
+  // the file's string holds those bytes, and is not what Lua reads.
+  bool replaced = false;
 };
 
 // The literal at the start of an editable value text, or the reason the value
