@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,15 +17,17 @@ namespace dialsmith_core::json {
 
 namespace {
 
-// Whether any of the eight bytes of `word` may need escaping: a control
-// character, a quote, a backslash, DEL or a byte of a multi-byte character.
-bool may_need_escaping(std::uint64_t word) {
+// The bytes of `word` that may need escaping (a control character, a quote,
+// a backslash, DEL or a byte of a multi-byte character), each flagged by its
+// high bit. Bytes above the first flagged one may be flagged wrongly; the
+// lowest flag is always right.
+std::uint64_t may_need_escaping(std::uint64_t word) {
   constexpr std::uint64_t ones = 0x0101010101010101ULL;
   constexpr std::uint64_t highs = 0x8080808080808080ULL;
   auto has_zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
   const std::uint64_t below_space = (word - 0x20 * ones) & ~word & highs;
-  return ((word & highs) | below_space | has_zero(word ^ ('"' * ones)) | has_zero(word ^ ('\\' * ones)) |
-          has_zero(word ^ (0x7F * ones))) != 0;
+  return (word & highs) | below_space | has_zero(word ^ ('"' * ones)) | has_zero(word ^ ('\\' * ones)) |
+         has_zero(word ^ (0x7F * ones));
 }
 
 }  // namespace
@@ -48,11 +51,16 @@ char* write_json_characters(char* out, std::string_view text) {
     escape(buf, 6);
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
-    // Runs of plain ASCII, the bulk of any text, are skipped eight bytes at a time.
+    // Runs of plain ASCII, the bulk of any text, are skipped eight bytes at
+    // a time, up to the first byte that may need escaping.
+    static_assert(std::endian::native == std::endian::little);
     while (i + 8 <= text.size()) {
       std::uint64_t word;
       std::memcpy(&word, text.data() + i, sizeof word);
-      if (may_need_escaping(word)) break;
+      if (const std::uint64_t flagged = may_need_escaping(word); flagged != 0) {
+        i += static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+        break;
+      }
       i += 8;
     }
     if (i == text.size()) break;

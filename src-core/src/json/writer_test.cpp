@@ -83,6 +83,25 @@ TEST(JsonWriter, EscapesStringsAsJsonRequires) {
   }
 }
 
+// Plain text is skipped a word at a time up to the first byte that may need
+// escaping: a special character at any offset of the word, with plain text
+// and other special characters after it, is escaped and nothing is skipped.
+TEST(JsonWriter, EscapesACharacterAtAnyOffsetOfAPlainRun) {
+  const std::pair<std::string, std::string> specials[] = {
+      {"\"", "\\\""}, {"\\", "\\\\"}, {"\n", "\\n"}, {std::string(1, '\0'), "\\u0000"}, {"\x1f", "\\u001f"},
+      {"\x7f", "\\u007f"}, {"\xc2\x9b", "\\u009b"}, {"\xe2\x80\xae", "\\u202e"}, {"\xc3\xa9", "\xc3\xa9"},
+  };
+  for (const auto& [special, escaped] : specials) {
+    for (std::size_t offset = 0; offset <= 17; ++offset) {
+      const std::string before(offset, 'a');
+      const std::string input = before + special + "bcdefgh\"ijklmnop" + special + "q";
+      std::string out;
+      append_json_string(out, input);
+      EXPECT_EQ(out, "\"" + before + escaped + "bcdefgh\\\"ijklmnop" + escaped + "q\"") << "offset " << offset;
+    }
+  }
+}
+
 // Long texts are escaped in pieces: a piece never ends inside a character,
 // so a text made of one unit repeated is the unit's escape repeated, with
 // multi-byte characters, escapes and unsafe characters on every boundary.
