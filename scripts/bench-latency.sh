@@ -4,7 +4,7 @@
 #
 #   1. A generated configuration of 100,000 annotated entries (~12 MB, valid
 #      Lua: luac5.4 -p compiles it): `parse --format json` and `validate`
-#      timed against `luac5.4 -p` in one hyperfine run, as ratios.
+#      timed against `luac5.4 -p` in the same rounds, as ratios.
 #   2. Peak memory (/usr/bin/time %M) of every command on that file, and of
 #      the commands on one 10 MB decorator line, as multiples of the file size.
 #   3. Start-up latency on examples/wezterm.lua: `parse` and `validate --all`
@@ -18,7 +18,7 @@
 # Each goal is printed with "ok" or "MISSED"; the script fails only when a
 # command fails or a tool is missing, since timings depend on the machine.
 #
-#   scripts/bench-latency.sh <path-to-dialsmith>
+#   [BENCH_ROUNDS=5] scripts/bench-latency.sh <path-to-dialsmith>
 #
 # The big file is the one bench/generate_config.cpp makes (`dialsmith_bench
 # --write-config=PATH` writes that one for comparison); keep the two in step.
@@ -32,6 +32,11 @@ dialsmith=$1
 if [[ ! -x $dialsmith ]]; then
   echo "bench-latency: $dialsmith is not an executable" >&2
   exit 1
+fi
+rounds=${BENCH_ROUNDS:-5}
+if [[ ! $rounds =~ ^[1-9][0-9]*$ ]]; then
+  echo "bench-latency: BENCH_ROUNDS must be a positive whole number, not '$rounds'" >&2
+  exit 2
 fi
 for tool in hyperfine luac5.4; do
   command -v "$tool" >/dev/null || { echo "bench-latency: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
@@ -89,26 +94,52 @@ q() { printf '%q' "$1"; }
 q_dialsmith=$(q "$dialsmith")
 q_big=$(q "$big")
 
-# --- 1. The big file: dialsmith against luac5.4 -p in one run ---------------
+# Timings are taken in rounds: every command runs in each round, and a ratio
+# is the median of the rounds' ratios, so a machine whose speed drifts (other
+# work, a shared host) shifts both sides of a ratio alike. The spread of the
+# rounds' ratios is shown beside it.
+# Small statistics for awk: the median of n values, and their range.
+awk_stats='
+function median_of(v, n,    i, j, t) {
+  for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
+  return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+}
+# Per command: the median of the rounds medians (time) and of the rounds ratios to base.
+function summarise(name, base,    r, times, ratios) {
+  for (r = 1; r <= rounds; r++) { times[r] = m[r, name]; ratios[r] = m[r, name] / m[r, base] }
+  med_time = median_of(times, rounds)
+  med_ratio = median_of(ratios, rounds)
+  low = ratios[1]; high = ratios[rounds]
+}
+FNR == 1 { ++rounds; next }
+{ m[rounds, $1] = $4; if (!($1 in seen)) { seen[$1] = 1; order[++names] = $1 } }
+'
+
+# --- 1. The big file: dialsmith against luac5.4 -p, in rounds ---------------
 echo
-echo "== ${big_bytes}-byte configuration: median time against luac5.4 -p"
-hyperfine -N --warmup 2 --min-runs 15 --export-csv "$work/big.csv" --style none \
-  -n luac "luac5.4 -p $q_big" \
-  -n json "$q_dialsmith parse --format json $q_big" \
-  -n validate "$q_dialsmith validate $q_big" > /dev/null
+echo "== ${big_bytes}-byte configuration: median time against luac5.4 -p ($rounds rounds)"
+for ((round = 1; round <= rounds; round++)); do
+  hyperfine -N --warmup 1 --runs 7 --export-csv "$work/big.$round.csv" --style none \
+    -n luac "luac5.4 -p $q_big" \
+    -n json "$q_dialsmith parse --format json $q_big" \
+    -n validate "$q_dialsmith validate $q_big" > /dev/null
+done
 # Columns: command,mean,stddev,median,user,system,min,max (seconds).
-awk -F, 'NR > 1 { median[$1] = $4 }
+awk -F, "$awk_stats"'
   END {
-    printf "%-28s %10s %8s %6s %s\n", "command", "median ms", "/ luac", "goal", ""
-    printf "%-28s %10.1f %8s\n", "luac5.4 -p", median["luac"] * 1000, "1"
-    split("json validate", names, " ")
+    printf "%-28s %10s %8s %13s %6s %s\n", "command", "median ms", "/ luac", "rounds", "goal", ""
+    summarise("luac", "luac")
+    printf "%-28s %10.1f %8s\n", "luac5.4 -p", med_time * 1000, "1"
+    split("json validate", list, " ")
     goal["json"] = 0.5; goal["validate"] = 0.25
     label["json"] = "parse --format json"; label["validate"] = "validate"
     for (i = 1; i <= 2; i++) {
-      n = names[i]; r = median[n] / median["luac"]
-      printf "%-28s %10.1f %7.2fx %5.2fx %s\n", label[n], median[n] * 1000, r, goal[n], r <= goal[n] ? "ok" : "MISSED"
+      n = list[i]
+      summarise(n, "luac")
+      printf "%-28s %10.1f %7.2fx %6.2f-%.2fx %5.2fx %s\n", label[n], med_time * 1000, med_ratio, low, high, goal[n],
+        med_ratio <= goal[n] ? "ok" : "MISSED"
     }
-  }' "$work/big.csv"
+  }' "$work"/big.*.csv
 
 # --- 2. Peak memory ----------------------------------------------------------
 # peak FILE BYTES LIMIT_FACTOR LIMIT_EXTRA_KB LABEL ARGS...: one run, its peak
@@ -175,31 +206,35 @@ if "$dialsmith" inspect "$example" > /dev/null 2>&1; then
   extra+=(-n inspect "$q_dialsmith inspect $q_example")
 fi
 echo
-echo "== start-up on examples/wezterm.lua (median; millisecond runs are easily disturbed by other work)"
-hyperfine -N --warmup 20 --min-runs 300 --export-csv "$work/startup.csv" --style none \
-  -n true /bin/true \
-  -n luac "luac5.4 -p $q_example" \
-  -n version "$q_dialsmith --version" \
-  -n widgets "$q_dialsmith widgets" \
-  -n parse "$q_dialsmith parse $q_example" \
-  -n validate-all "$q_dialsmith validate --all $q_example" \
-  "${extra[@]}" > /dev/null
-awk -F, 'NR > 1 { median[$1] = $4; order[++n] = $1 }
+echo "== start-up on examples/wezterm.lua ($rounds rounds; millisecond runs are easily disturbed by other work)"
+for ((round = 1; round <= rounds; round++)); do
+  hyperfine -N --warmup 10 --runs 80 --export-csv "$work/startup.$round.csv" --style none \
+    -n true /bin/true \
+    -n luac "luac5.4 -p $q_example" \
+    -n version "$q_dialsmith --version" \
+    -n widgets "$q_dialsmith widgets" \
+    -n parse "$q_dialsmith parse $q_example" \
+    -n validate-all "$q_dialsmith validate --all $q_example" \
+    "${extra[@]}" > /dev/null
+done
+awk -F, "$awk_stats"'
   END {
     base["version"] = "true"; base["widgets"] = "true"; base["parse"] = "luac"; base["validate-all"] = "luac"
     goal["version"] = 2; goal["widgets"] = 2; goal["parse"] = 1.5; goal["validate-all"] = 1.5
-    printf "%-13s %10s %9s %9s %s\n", "command", "median ms", "/ true", "/ luac", "goal"
-    for (i = 1; i <= n; i++) {
+    printf "%-13s %10s %9s %9s %13s %s\n", "command", "median ms", "/ true", "/ luac", "rounds", "goal"
+    for (i = 1; i <= names; i++) {
       name = order[i]
-      verdict = ""
+      summarise(name, "true"); t = med_time; by_true = med_ratio
+      summarise(name, "luac"); by_luac = med_ratio
+      spread = ""; verdict = ""
       if (name in goal) {
-        r = median[name] / median[base[name]]
-        verdict = sprintf("<= %gx %s: %s", goal[name], base[name], r <= goal[name] ? "ok" : "MISSED")
+        summarise(name, base[name])
+        spread = sprintf("%.2f-%.2fx", low, high)
+        verdict = sprintf("<= %gx %s: %s", goal[name], base[name], med_ratio <= goal[name] ? "ok" : "MISSED")
       }
-      printf "%-13s %10.3f %8.2fx %8.2fx %s\n", name, median[name] * 1000, median[name] / median["true"],
-        median[name] / median["luac"], verdict
+      printf "%-13s %10.3f %8.2fx %8.2fx %13s %s\n", name, t * 1000, by_true, by_luac, spread, verdict
     }
-  }' "$work/startup.csv"
+  }' "$work"/startup.*.csv
 
 # The write path: set on a copy, restored before each run.
 copy="$work/wezterm.lua"
