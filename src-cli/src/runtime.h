@@ -89,9 +89,10 @@ inline constexpr std::size_t kMaxConfigFileSize = 64 * 1024 * 1024;
 // reads: the operating system's text and number ("No such file or directory
 // (os error 2)"), "stream did not contain valid UTF-8", or for a file over
 // `limit` "file is larger than the 64 MiB limit for configuration files
-// (70000000 bytes)". Callers start the worker first (`start_worker`), so a
-// thread that cannot start is never reported as the file's error. A regular file over the limit is refused before it is
+// (70000000 bytes)". A regular file over the limit is refused before it is
 // read; a file of unknown size (a pipe, /dev/zero) is read up to the limit.
+// Callers start the worker first (`start_worker`), so a thread that cannot
+// start is never reported as the file's error.
 std::expected<std::string, std::string> read_to_string(const std::filesystem::path& path,
                                                         std::size_t limit = kMaxConfigFileSize);
 
