@@ -3,7 +3,7 @@
 SHELL := /bin/bash
 FUZZ_SECONDS ?= 20
 
-.PHONY: demo test deps build-release build-asan fuzz test-oom bench clean
+.PHONY: demo test deps build-release build-asan fuzz test-oom test-threads bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,6 +22,7 @@ build-asan: deps
 test: build-asan
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory test-oom
+	$(MAKE) --no-print-directory test-threads
 	ctest --preset asan
 
 # Running out of memory is tested with a limit on the address space, which
@@ -30,6 +31,14 @@ test-oom: deps
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev --target dialsmith hardening_e2e_test
 	./build/dev/src-cli/hardening_e2e_test --gtest_filter='Hardening.OutOfMemory*'
+
+# The scan of a large file runs on several threads: its tests run again
+# under ThreadSanitizer, which reports any data race as a failure.
+test-threads: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan --target scanner_test scan_pieces_test
+	./build/tsan/src-core/scan_pieces_test
+	./build/tsan/src-core/scanner_test
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

@@ -146,13 +146,14 @@ BENCHMARK(BM_EntriesToJson)->Unit(benchmark::kMillisecond);
 
 // What `parse --format json` does after reading: count, then stream the JSON
 // (here into a sink that keeps only its length). Bytes are the file's.
-void stream_json(benchmark::State& state, const std::string& text) {
+void stream_json(benchmark::State& state, const std::string& text,
+                 const dialsmith_core::parser::ScanThreads& threads = {}) {
   std::size_t json_bytes = 0;
   for (auto _ : state) {
     json_bytes = 0;
     auto counts = dialsmith_core::parser::write_counted_json_annotations(
         text, [](const dialsmith_core::parser::ScanCounts& counted) { benchmark::DoNotOptimize(counted); },
-        [&](std::string_view piece) { json_bytes += piece.size(); });
+        [&](std::string_view piece) { json_bytes += piece.size(); }, threads);
     benchmark::DoNotOptimize(counts);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -166,6 +167,19 @@ void stream_json(benchmark::State& state, const std::string& text) {
 
 void BM_StreamJson(benchmark::State& state) { stream_json(state, config_text()); }
 BENCHMARK(BM_StreamJson)->Unit(benchmark::kMillisecond);
+
+// The same on 1 to 4 threads, in pieces of 64 KiB to 1 MiB: what the
+// threads gain, and what the piece size costs.
+void BM_StreamJsonThreads(benchmark::State& state) {
+  stream_json(state, config_text(),
+              {.threads = static_cast<std::size_t>(state.range(0)),
+               .piece_bytes = static_cast<std::size_t>(state.range(1)) * 1024});
+}
+BENCHMARK(BM_StreamJsonThreads)
+    ->ArgsProduct({{2}, {16, 32, 64, 128, 256}})
+    ->ArgNames({"threads", "piece_KiB"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same over files of 1, 10 and 50 MB (about 120 bytes per entry).
 void BM_StreamJsonScaling(benchmark::State& state) {

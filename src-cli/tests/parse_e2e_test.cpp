@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dialsmith_core/scanner.h"
 #include "subprocess.h"
+#include "test_files.h"
 
 namespace dialsmith::testing {
 namespace {
@@ -150,6 +152,50 @@ TEST(Parse, FailedDecoratorBecomesAWarningLineBeforeTheCount) {
                             "✅ Found 1 widget definitions\n\\[\n  \\{\n    \"key\": \"config.window_background_opacity\"[^]*");
     EXPECT_TRUE(std::regex_match(result.out, layout)) << level_flag << "\n" << result.out;
   }
+}
+
+// A file large enough to be scanned on several threads prints what a scan
+// on one thread finds: every warning, in line order, before the count, then
+// the entries' JSON in file order.
+TEST(Parse, ALargeFileGivesWhatTheScanFinds) {
+  std::string text = "local config = {}\n-- <<TUNER-START>>\n";
+  for (int i = 0; text.size() < 3 * 1024 * 1024; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 997 == 0) text += "-- @ui:slider(min=" + n + ")\nconfig.broken_" + n + " = 1\n";
+    if (i % 499 == 0) text += "-- @ui:color_picker\r\n\r\nconfig.colors = config.colors or {}\r\n";
+    text += "  -- @ui:slider(min=0, max=" + n + ", label=\"size " + n + "\")\n";
+    text += "config.size_" + n + " = " + std::to_string(i % 100) + "\n\n";
+  }
+  text += "-- <<TUNER-END>>\nreturn config\n";
+  TempDir dir("large");
+  const fs::path file = dir.path() / "large.lua";
+  write_file(file, text);
+
+  auto scanned = dialsmith_core::parser::scan_annotations(text);
+  ASSERT_TRUE(scanned.has_value());
+  std::string expected_log;
+  for (const auto& problem : scanned->problems) {
+    if (problem.kind != dialsmith_core::parser::ScanProblem::Kind::DecoratorFailed) continue;
+    expected_log += "<time>  WARN dialsmith_core::parser: Failed to parse decorator '" + problem.decorator +
+                    "': " + problem.message + "\n";
+  }
+  ASSERT_GT(expected_log.size(), 0u);
+
+  const auto result = run_dialsmith({"parse", "--format", "json", file.string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string found = "✅ Found " + std::to_string(scanned->entries.size()) + " widget definitions\n";
+  const std::size_t at = result.out.find(found);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(std::regex_replace(result.out.substr(0, at), std::regex(kTimestamp), "<time>"), kHeading + expected_log);
+  EXPECT_TRUE(result.out.substr(at + found.size()) == dialsmith_core::parser::to_json_string(scanned->entries) + "\n");
+
+  const auto validated = run_dialsmith({"validate", "--all", file.string()});
+  EXPECT_EQ(validated.status, 0) << validated.err;
+  EXPECT_NE(validated.out.find("- " + std::to_string(scanned->entries.size()) + " widget definitions found\n"),
+            std::string::npos);
+  EXPECT_EQ(std::regex_replace(validated.out.substr(0, validated.out.find("✅")), std::regex(kTimestamp), "<time>"),
+            "🔍 Validating configuration...\n" + expected_log);
 }
 
 TEST(Parse, LogLinesAreColouredUnlessNoColorIsNonEmpty) {

@@ -271,6 +271,80 @@ TEST_F(ScannerTest, CountedJsonSplitsAnywhereWithoutAChange) {
   }
 }
 
+// Counted and written by pieces on several threads, a region gives what one
+// walk on one thread gives: the same counts, the same warnings in the same
+// order, the same JSON. Every piece size is tried, so pieces start after
+// every kind of line there is a cut after.
+TEST_F(ScannerTest, PiecesOnThreadsGiveWhatOneWalkGives) {
+  const std::string body =
+      "-- @ui:slider(min=8, max=72)\nconfig.font_size = 14\n"
+      "-- @ui:slider(min=8, max=72)\n\n  \t\nconfig.size = 14\n"
+      "-- @ui:color_picker\n\nconfig.colors = config.colors or {}\nconfig.tab = config.tab or {}\n"
+      "config.colors.background = \"#000000\"\n"
+      "-- @ui:color_picker\nconfig.colors = config.colors or {}\n\nconfig.colors.x = \"#000\"\n"
+      "-- @ui:slider\nconfig.failing = 1\n"
+      "-- @ui:select(options=[a, b])\r\nconfig.b = \"a\"\r\n\r\n"
+      "-- @ui:slider(min=1, max=2)\n-- @ui:slider(min = 1, max = 2)\nconfig.chained = 1\n"
+      "-- @ui:slider\n-- a comment\nconfig.a=1\n"
+      "\u3000-- @ui:text\u00a0\n\u2003\nconfig.u\u00a0 = \u00a01\u2028\n"
+      "-- @ui:\nconfig.empty = 1\n-- @ui:slider(min=-5)\nconfig.minus = 2\n"
+      "-- @ui:text\nconfig.keys = {\n-- @ui:numerical\n  x = 1,\n}\n"
+      "-- @ui:x(a={}) {}\nconfig.braces = 1\n"
+      "plain = \"\\u{7FFFFFFF}\"\n-- @ui:text\nconfig.last = \"\\x41\"\n";
+  const std::string texts[] = {
+      region(body),
+      // No entry in the first pieces: the array's first entry comes later.
+      region("x = 1\n-- @ui:slider\nconfig.a = 1\nlocal y = 2\n\n-- a comment\n" + body),
+      // A decorator with nothing below it ends the walk.
+      region(body + "-- @ui:text\n"),
+      "-- <<TUNER-START>>\n" + body + "-- @ui:text\nconfig.z = 1-- <<TUNER-END>>",
+      region("-- @ui:slider\nconfig.a = 1\nx = 2\n-- @ui:text\n\n"),
+  };
+  for (const std::string& text : texts) {
+    captured_.str("");
+    const ScanThreads one{.threads = 1};
+    auto counts = count_annotations(text, one);
+    ASSERT_TRUE(counts.has_value());
+    const std::vector<std::string> expected_warnings = warnings();
+    std::string json;
+    ASSERT_TRUE(write_counted_json_annotations(
+                    text, [](const ScanCounts&) {}, [&](std::string_view piece) { json += piece; }, one)
+                    .has_value());
+    ASSERT_EQ(nlohmann::json::parse(json).size(), counts->entries);
+
+    for (std::size_t threads : {2, 3}) {
+      for (std::size_t size = 1; size <= text.size(); size += threads == 2 ? 1 : 7) {
+        const ScanThreads pieces{.threads = threads, .parallel_from = 0, .piece_bytes = size};
+        const std::string label = "threads " + std::to_string(threads) + ", pieces of " + std::to_string(size);
+        captured_.str("");
+        auto piece_counts = count_annotations(text, pieces);
+        ASSERT_TRUE(piece_counts.has_value()) << label;
+        EXPECT_EQ(piece_counts->entries, counts->entries) << label;
+        EXPECT_EQ(piece_counts->failed, counts->failed) << label;
+        EXPECT_EQ(warnings(), expected_warnings) << label;
+
+        captured_.str("");
+        std::string piece_json;
+        bool counted_first = false;
+        auto written = write_counted_json_annotations(
+            text,
+            [&](const ScanCounts& at) {
+              counted_first = piece_json.empty();
+              EXPECT_EQ(at.entries, counts->entries) << label;
+              EXPECT_EQ(warnings(), expected_warnings) << label;
+            },
+            [&](std::string_view piece) { piece_json += piece; }, pieces);
+        ASSERT_TRUE(written.has_value()) << label;
+        EXPECT_TRUE(counted_first) << label;
+        EXPECT_EQ(written->entries, counts->entries) << label;
+        EXPECT_EQ(written->failed, counts->failed) << label;
+        ASSERT_EQ(piece_json, json) << label;
+      }
+    }
+  }
+  EXPECT_FALSE(count_annotations("no markers", {.threads = 2, .parallel_from = 0}).has_value());
+}
+
 TEST_F(ScannerTest, CrlfLinesGiveTheSameEntries) {
   const std::string lf = region(
       "-- @ui:slider(min=8, max=72)\nconfig.font_size = 14\n\n-- @ui:color_picker\n"

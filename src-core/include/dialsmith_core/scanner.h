@@ -104,10 +104,23 @@ struct ScanCounts {
   std::size_t failed = 0;  // the DecoratorFailed problems of scan_annotations
 };
 
+// How the counting and JSON scans below share a large text between threads.
+// A tuner region of at least `parallel_from` bytes is cut into pieces of
+// about `piece_bytes`, at lines where a walk over the whole region is
+// between two decorators, and the pieces are walked on up to `threads`
+// threads (0: one per processor, at most 4). Counts, warnings and text are
+// those of one walk on one thread, in the same order. A region that cannot
+// be cut into pieces that small is walked on one thread.
+struct ScanThreads {
+  std::size_t threads = 0;
+  std::size_t parallel_from = 1024 * 1024;
+  std::size_t piece_bytes = 64 * 1024;
+};
+
 // The counts of the scan `parse_annotations` makes, with the same warnings
 // and errors, without building any entry: the decorators are only checked
 // (see check_decorator_line).
-Result<ScanCounts> count_annotations(std::string_view text);
+Result<ScanCounts> count_annotations(std::string_view text, const ScanThreads& threads = {});
 
 // A decorator with the assignment below it, before its annotation is parsed:
 // views into the scanned text, valid as long as that text is.
@@ -155,10 +168,13 @@ Result<std::size_t> write_json_annotations(std::string_view text, const std::fun
 // `on_counts`, then the text of `write_json_annotations`, handed to `write`:
 // a count printed above the entries. The JSON of the first entries is made
 // while counting, up to 1 MiB, so a text whose JSON fits is walked once;
-// the rest comes from a second walk as it goes. Returns the counts, or the
+// the rest comes from a second walk as it goes. A region walked on several
+// threads (see ScanThreads) is counted first, then its pieces' JSON is made
+// a few pieces ahead of the one being written. Returns the counts, or the
 // scan's error with neither callback called.
 Result<ScanCounts> write_counted_json_annotations(std::string_view text,
                                                   const std::function<void(const ScanCounts&)>& on_counts,
-                                                  const std::function<void(std::string_view)>& write);
+                                                  const std::function<void(std::string_view)>& write,
+                                                  const ScanThreads& threads = {});
 
 }  // namespace dialsmith_core::parser
