@@ -8,7 +8,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "scan_walk.h"
@@ -24,8 +23,9 @@ bool ends_a_step(std::string_view line) {
   return !trimmed.empty() && !is_table_initialisation(trimmed);
 }
 
-// The first cut at or after `at` (a line start), or npos. `begin` is the
-// start of the piece being cut, a line start at or before `at`.
+// The first cut at or after the offset `at`: the start of a line, not at
+// the region's end, whose line before ends a step. Npos when there is none.
+// `begin` is the start of the piece being cut, a line start before `at`.
 std::size_t next_cut(std::string_view region, std::size_t begin, std::size_t at) {
   std::size_t feed = region.find('\n', at - 1);
   if (feed == std::string_view::npos) return std::string_view::npos;
@@ -57,8 +57,13 @@ std::size_t thread_count(const ScanThreads& options) {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
 }
 
+// The threads to start besides the caller's.
+std::size_t helper_count(const Pieces& pieces) { return pieces.threads > 1 ? pieces.threads - 1 : 0; }
+
 // Starts up to `count` threads running `work`; fewer when the system has no
-// more to give (the caller's thread does what they do not).
+// more to give, threads or memory (the caller's thread does what they do
+// not). Once one has started, nothing is thrown: the caller must go on to
+// run its share, or the helpers would wait for it.
 template <typename Work>
 std::vector<std::jthread> start_helpers(std::size_t count, Work& work) {
   std::vector<std::jthread> helpers;
@@ -66,7 +71,7 @@ std::vector<std::jthread> start_helpers(std::size_t count, Work& work) {
   for (std::size_t i = 0; i < count; ++i) {
     try {
       helpers.emplace_back([&work] { work(); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // std::system_error, std::bad_alloc
       break;
     }
   }
@@ -119,7 +124,7 @@ void run_pieces(const Pieces& pieces, const std::function<void(std::size_t)>& ta
     }
   };
   {
-    const std::vector<std::jthread> helpers = start_helpers(pieces.threads - 1, work);
+    const std::vector<std::jthread> helpers = start_helpers(helper_count(pieces), work);
     work();
   }
   if (error) std::rethrow_exception(error);
@@ -173,7 +178,7 @@ void make_pieces_in_order(const Pieces& pieces, std::size_t window,
   };
 
   {
-    const std::vector<std::jthread> helpers = start_helpers(pieces.threads - 1, helper);
+    const std::vector<std::jthread> helpers = start_helpers(helper_count(pieces), helper);
     std::unique_lock lock(mutex);
     try {
       while (handed < count && !stop) {
