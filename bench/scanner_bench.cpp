@@ -168,7 +168,7 @@ void stream_json(benchmark::State& state, const std::string& text,
 void BM_StreamJson(benchmark::State& state) { stream_json(state, config_text()); }
 BENCHMARK(BM_StreamJson)->Unit(benchmark::kMillisecond);
 
-// The same on 1 to 4 threads, in pieces of 64 KiB to 1 MiB: what the
+// The same on 1 to 4 threads, in pieces of 16 to 256 KiB: what the
 // threads gain, and what the piece size costs.
 void BM_StreamJsonThreads(benchmark::State& state) {
   stream_json(state, config_text(),
@@ -176,7 +176,7 @@ void BM_StreamJsonThreads(benchmark::State& state) {
                .piece_bytes = static_cast<std::size_t>(state.range(1)) * 1024});
 }
 BENCHMARK(BM_StreamJsonThreads)
-    ->ArgsProduct({{2}, {16, 32, 64, 128, 256}})
+    ->ArgsProduct({{1, 2, 4}, {16, 64, 256}})
     ->ArgNames({"threads", "piece_KiB"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
