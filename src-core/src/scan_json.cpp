@@ -133,9 +133,12 @@ ScanCounts write_pieces_json(const Pieces& pieces, const std::function<void(cons
     before[i] = total;
     total += counted[i].counts.entries;
   }
+  // Texts made ahead of the one being written, per thread: enough that no
+  // thread waits for the writer, few enough that they stay in the caches.
+  constexpr std::size_t kAheadPerThread = 4;
   write("[");
   make_pieces_in_order(
-      pieces, 4 * pieces.threads,
+      pieces, kAheadPerThread * pieces.threads,
       [&](std::size_t i, std::string& out) {
         std::size_t count = before[i];
         Lines lines(pieces.texts[i], 1);

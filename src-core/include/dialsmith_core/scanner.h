@@ -109,8 +109,9 @@ struct ScanCounts {
 // about `piece_bytes`, at lines where a walk over the whole region is
 // between two decorators, and the pieces are walked on up to `threads`
 // threads (0: one per processor, at most 4). Counts, warnings and text are
-// those of one walk on one thread, in the same order. A region that cannot
-// be cut into pieces that small is walked on one thread.
+// those of one walk on one thread, in the same order, and the warnings and
+// every callback come from the caller's thread. A region that cannot be cut
+// into pieces that small is walked on one thread.
 struct ScanThreads {
   std::size_t threads = 0;
   std::size_t parallel_from = 1024 * 1024;
