@@ -95,14 +95,14 @@ Result<void> append_entry_json(std::string& out, bool first, const Site& site) {
   return {};
 }
 
-// The entries of a walk (from `from`, when given) appended to `out` after
-// `count` earlier ones, handed to `write` in pieces; failing decorators are
-// passed over. Returns the new count.
-Result<std::size_t> write_entries(std::string_view text, std::string& out, std::size_t count,
-                                  const std::function<void(std::string_view)>& write,
-                                  std::optional<Resume> from = std::nullopt) {
-  auto walked = walk(
-      text,
+// The entries of a walk over the region of `text` (from `from`, when given)
+// appended to `out` after `count` earlier ones, handed to `write` in pieces;
+// failing decorators are passed over. Returns the new count.
+std::size_t write_entries(std::string_view text, const Region& region, std::string& out, std::size_t count,
+                          const std::function<void(std::string_view)>& write,
+                          std::optional<Resume> from = std::nullopt) {
+  walk_region(
+      text, region,
       [&](const Site& site) {
         if (!append_entry_json(out, count == 0, site)) return;
         ++count;
@@ -112,7 +112,6 @@ Result<std::size_t> write_entries(std::string_view text, std::string& out, std::
         }
       },
       ignore_problem, from);
-  if (!walked) return fail(std::move(walked.error()));
   return count;
 }
 
@@ -159,13 +158,13 @@ ScanCounts write_pieces_json(const Pieces& pieces, const std::function<void(cons
 
 Result<std::size_t> write_json_annotations(std::string_view text, const std::function<void(std::string_view)>& write) {
   // The markers are checked first, so a text without them writes nothing.
-  if (auto region = find_region(text); !region) return fail(std::move(region.error()));
+  auto region = find_region(text);
+  if (!region) return fail(std::move(region.error()));
   std::string out = "[";
-  auto count = write_entries(text, out, 0, write);
-  if (!count) return fail(std::move(count.error()));
-  close_array(out, *count);
+  const std::size_t count = write_entries(text, *region, out, 0, write);
+  close_array(out, count);
   write(out);
-  return *count;
+  return count;
 }
 
 Result<ScanCounts> write_counted_json_annotations(std::string_view text,
@@ -197,8 +196,8 @@ Result<ScanCounts> write_counted_json_annotations(std::string_view text,
   std::size_t written = 0;
   std::shared_ptr<spdlog::logger> logger;
   ScanCounts counts;
-  auto walked = walk(
-      text,
+  walk_region(
+      text, *region,
       [&](const Site& site) {
         if (!rest && !fits(site)) rest = resume_at(text, site);
         if (rest) {
@@ -212,15 +211,12 @@ Result<ScanCounts> write_counted_json_annotations(std::string_view text,
         }
       },
       ignore_problem);
-  if (!walked) return fail(std::move(walked.error()));
 
   on_counts(counts);
   if (rest) {
     // The rest goes on from the text made so far: it is handed over with the
     // first piece of the second walk, as one walk would.
-    auto count = write_entries(text, head, written, write, rest);
-    if (!count) return fail(std::move(count.error()));
-    written = *count;
+    written = write_entries(text, *region, head, written, write, rest);
   }
   close_array(head, written);
   write(head);

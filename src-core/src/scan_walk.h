@@ -183,21 +183,26 @@ void walk_lines(Lines& lines, OnSite&& on_site, OnProblem&& on_problem) {
   }
 }
 
-// One walk over the region of `text`, or over its rest from `from`.
+// One walk over a region found in `text`, or over its rest from `from`.
 template <typename OnSite, typename OnProblem>
-Result<void> walk(std::string_view text, OnSite&& on_site, OnProblem&& on_problem,
-                  std::optional<Resume> from = std::nullopt) {
-  auto region = find_region(text);
-  if (!region) return fail(std::move(region.error()));
-
-  std::string_view rest = region->text;
-  std::size_t first_line = region->first_line;
+void walk_region(std::string_view text, const Region& region, OnSite&& on_site, OnProblem&& on_problem,
+                 std::optional<Resume> from = std::nullopt) {
+  std::string_view rest = region.text;
+  std::size_t first_line = region.first_line;
   if (from) {
     rest.remove_prefix(from->offset - static_cast<std::size_t>(rest.data() - text.data()));
     first_line = from->line;
   }
   Lines lines(rest, first_line);
   walk_lines(lines, on_site, on_problem);
+}
+
+// One walk over the region of `text`.
+template <typename OnSite, typename OnProblem>
+Result<void> walk(std::string_view text, OnSite&& on_site, OnProblem&& on_problem) {
+  auto region = find_region(text);
+  if (!region) return fail(std::move(region.error()));
+  walk_region(text, *region, on_site, on_problem);
   return {};
 }
 
