@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dialsmith_core/parser.h"
-#include "dialsmith_core/quick_decorator.h"
+#include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/scan/scanner.h"
+#include "../decorator/quick_decorator.h"
 #include "generate_config.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string_view>
 
 #include "dialsmith_core/edit/edit.h"
-#include "dialsmith_core/edit/lua_check.h"
-#include "dialsmith_core/scanner.h"
+#include "dialsmith_core/lua/compile_check.h"
+#include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/text/unicode.h"
-#include "dialsmith_core/widgets/implementations/core.h"
+#include "dialsmith_core/widgets/kinds/core.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (change.unchanged && new_text != text) fail("an unchanged value changed the text", text, new_text);
 
-  if (!edit::lua_compile_error(text) && edit::lua_compile_error(new_text)) {
+  if (!lua::lua_compile_error(text) && lua::lua_compile_error(new_text)) {
     fail("the old text compiled as Lua and the new one does not", text, new_text);
   }
   return 0;

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialsmith_core/parser.h"
+#include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/text/unicode.h"
 
 namespace {

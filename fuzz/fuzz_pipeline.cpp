@@ -24,11 +24,12 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.h"
-#include "dialsmith_core/parser.h"
+#include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/text/escape.h"
 #include "dialsmith_core/text/unicode.h"
-#include "dialsmith_core/widgets/implementations/core.h"
-#include "logging.h"
+#include "dialsmith_core/widgets/kinds/core.h"
+#include "app/logging.h"
 
 namespace {
 

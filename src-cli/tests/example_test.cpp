@@ -6,9 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "dialsmith_core/parser.h"
+#include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/widgets/factory.h"
-#include "dialsmith_core/widgets/implementations/core.h"
+#include "dialsmith_core/widgets/kinds/core.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "dialsmith_core/text/unicode.h"
 #include "e2e_cases.h"
-#include "front_error.h"
+#include "app/front_error.h"
 
 namespace dialsmith::testing {
 namespace {

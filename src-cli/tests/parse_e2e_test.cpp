@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialsmith_core/scanner.h"
+#include "dialsmith_core/scan/scanner.h"
 #include "subprocess.h"
 #include "test_files.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dialsmith_core/edit/edit.h"
-#include "dialsmith_core/inspect.h"
+#include "dialsmith_core/inspect/inspect.h"
 #include "serve/events.h"
 #include "serve_fixture.h"
 

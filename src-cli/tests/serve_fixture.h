@@ -14,11 +14,11 @@
 #include <sstream>
 #include <string>
 
-#include "dialsmith_core/widgets/implementations/core.h"
+#include "dialsmith_core/widgets/kinds/core.h"
 #include "serve/api.h"
-#include "serve/http_server.h"
+#include "serve/http/http_server.h"
 #include "serve/state.h"
-#include "serve/watcher.h"
+#include "platform/watcher.h"
 #include "serve_client.h"
 #include "test_files.h"
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "dialsmith_core/edit/lua_check.h"
-#include "dialsmith_core/inspect.h"
+#include "dialsmith_core/lua/compile_check.h"
+#include "dialsmith_core/inspect/inspect.h"
 #include "serve_fixture.h"
 
 namespace dialsmith::testing {
@@ -67,7 +67,7 @@ TEST(ServeLoad, EightClientsWritingTwoWidgets) {
   EXPECT_GT(statuses[422], 0);
 
   const std::string file = server.file_bytes();
-  EXPECT_EQ(dialsmith_core::edit::lua_compile_error(file), std::nullopt);
+  EXPECT_EQ(dialsmith_core::lua::lua_compile_error(file), std::nullopt);
   // The file is the state of one acknowledged write (the last: writes happen
   // one at a time, each on the version the previous one left), and holds
   // both of its values.

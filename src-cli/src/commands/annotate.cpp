@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "console.h"
-#include "dialsmith_core/annotate.h"
+#include "app/console.h"
+#include "dialsmith_core/annotate/annotate.h"
 #include "dialsmith_core/edit/config_file.h"
 #include "dialsmith_core/edit/diff.h"
-#include "dialsmith_core/json/writer.h"
-#include "logging.h"
-#include "output.h"
+#include "dialsmith_core/text/json_writer.h"
+#include "app/logging.h"
+#include "app/output.h"
 
 namespace dialsmith::commands {
 

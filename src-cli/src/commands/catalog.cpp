@@ -2,10 +2,10 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "console.h"
-#include "logging.h"
+#include "app/console.h"
+#include "app/logging.h"
 #include "dialsmith_core/widgets/metadata.h"
-#include "output.h"
+#include "app/output.h"
 
 namespace dialsmith::commands {
 

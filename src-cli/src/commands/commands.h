@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli.h"
+#include "app/cli.h"
 #include "dialsmith_core/widgets/metadata.h"
-#include "front_error.h"
+#include "app/front_error.h"
 
 namespace dialsmith::commands {
 

@@ -4,12 +4,13 @@
 #include <utility>
 
 #include "commands/commands.h"
-#include "console.h"
-#include "dialsmith_core/ast.h"
-#include "dialsmith_core/parser.h"
+#include "app/console.h"
+#include "dialsmith_core/decorator/ast.h"
+#include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/widgets/factory.h"
-#include "logging.h"
-#include "output.h"
+#include "app/logging.h"
+#include "app/output.h"
 
 namespace dialsmith::commands {
 namespace {

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "commands/commands.h"
-#include "logging.h"
+#include "app/logging.h"
 
 namespace dialsmith::commands {
 

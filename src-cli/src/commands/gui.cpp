@@ -1,9 +1,9 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "console.h"
-#include "logging.h"
-#include "output.h"
+#include "app/console.h"
+#include "app/logging.h"
+#include "app/output.h"
 
 namespace dialsmith::commands {
 namespace {

@@ -1,6 +1,6 @@
 #include "commands/commands.h"
-#include "dialsmith_core/inspect.h"
-#include "output.h"
+#include "dialsmith_core/inspect/inspect.h"
+#include "app/output.h"
 
 namespace dialsmith::commands {
 

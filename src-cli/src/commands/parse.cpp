@@ -1,10 +1,11 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "console.h"
-#include "dialsmith_core/parser.h"
-#include "output.h"
-#include "summary.h"
+#include "app/console.h"
+#include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/scan/scanner.h"
+#include "app/output.h"
+#include "commands/summary.h"
 
 namespace dialsmith::commands {
 

@@ -1,6 +1,6 @@
 #include "dialsmith_core/text/unicode.h"
 #include "commands/commands.h"
-#include "runtime.h"
+#include "app/runtime.h"
 
 namespace dialsmith::commands {
 

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "console.h"
+#include "app/console.h"
 #include "dialsmith_core/edit/config_file.h"
 #include "dialsmith_core/edit/diff.h"
 #include "dialsmith_core/edit/edit.h"
-#include "dialsmith_core/inspect.h"
-#include "dialsmith_core/json/writer.h"
-#include "logging.h"
-#include "output.h"
+#include "dialsmith_core/inspect/inspect.h"
+#include "dialsmith_core/text/json_writer.h"
+#include "app/logging.h"
+#include "app/output.h"
 
 namespace dialsmith::commands {
 namespace {

@@ -3,12 +3,13 @@
 #include <string_view>
 
 #include "commands/commands.h"
-#include "console.h"
-#include "dialsmith_core/inspect.h"
-#include "dialsmith_core/parser.h"
+#include "app/console.h"
+#include "dialsmith_core/inspect/inspect.h"
+#include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/widgets/factory.h"
-#include "logging.h"
-#include "output.h"
+#include "app/logging.h"
+#include "app/output.h"
 
 namespace dialsmith::commands {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime.h"
+#include "app/runtime.h"
 
 namespace dialsmith::serve {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "serve/http_types.h"
+#include "serve/http/http_types.h"
 
 namespace dialsmith::serve {
 

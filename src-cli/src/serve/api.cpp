@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "dialsmith_core/json/writer.h"
-#include "dialsmith_core/log.h"
+#include "dialsmith_core/text/json_writer.h"
+#include "dialsmith_core/base/log.h"
 #include "serve/assets.h"
 #include "serve/events.h"
 

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "serve/access.h"
-#include "serve/http_types.h"
+#include "serve/http/http_types.h"
 #include "serve/state.h"
 
 namespace dialsmith::serve {

@@ -1,6 +1,6 @@
 #include "serve/events.h"
 
-#include "dialsmith_core/json/writer.h"
+#include "dialsmith_core/text/json_writer.h"
 
 namespace dialsmith::serve {
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "serve/http_types.h"
+#include "serve/http/http_types.h"
 #include "serve/state.h"
 
 namespace dialsmith::serve {

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "dialsmith_core/log.h"
-#include "output.h"
+#include "dialsmith_core/base/log.h"
+#include "app/output.h"
 #include "serve/access.h"
 #include "serve/api.h"
-#include "serve/http_server.h"
-#include "serve/open_browser.h"
+#include "serve/http/http_server.h"
+#include "platform/open_browser.h"
 #include "serve/state.h"
-#include "serve/watcher.h"
+#include "platform/watcher.h"
 
 namespace dialsmith::commands {
 namespace {

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "dialsmith_core/edit/config_file.h"
-#include "dialsmith_core/inspect.h"
-#include "dialsmith_core/json/writer.h"
-#include "runtime.h"
+#include "dialsmith_core/inspect/inspect.h"
+#include "dialsmith_core/text/json_writer.h"
+#include "app/runtime.h"
 
 namespace dialsmith::serve {
 namespace {

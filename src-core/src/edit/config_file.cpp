@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "dialsmith_core/edit/lua_check.h"
+#include "dialsmith_core/lua/compile_check.h"
 
 namespace dialsmith_core::edit {
 
 namespace {
+
+using lua::lua_compile_error;
 
 std::string os_text(int error_number) {
   return std::generic_category().message(error_number) + " (os error " + std::to_string(error_number) + ")";

@@ -7,10 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "dialsmith_core/edit/literal.h"
-#include "dialsmith_core/parser.h"
-#include "dialsmith_core/quick_decorator.h"
-#include "dialsmith_core/scanner.h"
+#include "dialsmith_core/lua/literal.h"
+#include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/text/numbers.h"
 #include "dialsmith_core/text/unicode.h"
 #include "dialsmith_core/widgets/factory.h"
@@ -20,6 +19,13 @@ namespace dialsmith_core::edit {
 
 namespace {
 
+using lua::editable_literal;
+using lua::Literal;
+using lua::LiteralKind;
+using lua::lua_number_literal;
+using lua::lua_string_literal;
+using lua::QuoteStyle;
+using lua::read_literal;
 using parser::ConfigEntry;
 using parser::DecoratorSite;
 using parser::ScanProblem;
@@ -102,48 +108,6 @@ Result<std::vector<Match>> find_entries(std::string_view text, std::span<const C
   if (Result<void> walked = match_by(false); !walked) return fail(std::move(walked.error()));
   if (Result<void> walked = match_by(true); !walked) return fail(std::move(walked.error()));
   return matches;
-}
-
-bool is_name_char(char c) {
-  return (c >= '0' && c <= '9') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Whether the Lua code after `at` (the end of a value's line) goes on with the
-// expression: after blanks, line ends and comments, a binary operator.
-bool continues_below(std::string_view text, std::size_t at) {
-  while (at < text.size()) {
-    const char c = text[at];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') {
-      ++at;
-      continue;
-    }
-    if (text.substr(at, 2) != "--") break;
-    at += 2;
-    std::size_t level_end = at;
-    if (level_end < text.size() && text[level_end] == '[') {
-      ++level_end;
-      while (level_end < text.size() && text[level_end] == '=') ++level_end;
-    }
-    if (level_end < text.size() && text[at] == '[' && text[level_end] == '[') {
-      std::string closing = "]";
-      closing.append(level_end - at - 1, '=');
-      closing += ']';
-      const std::size_t close = text.find(closing, level_end + 1);
-      if (close == std::string_view::npos) return false;
-      at = close + closing.size();
-    } else {
-      at = text.find_first_of("\r\n", at);  // Lua ends a line at either
-    }
-  }
-  if (at >= text.size()) return false;
-  if (std::string_view("+-*/%^.=~<>&|").find(text[at]) != std::string_view::npos) return true;
-  for (std::string_view word : {"and", "or"}) {
-    if (text.substr(at, word.size()) == word &&
-        (at + word.size() == text.size() || !is_name_char(text[at + word.size()]))) {
-      return true;
-    }
-  }
-  return false;
 }
 
 enum class ValueKind { Number, String, Color, Boolean, Other };
@@ -300,18 +264,6 @@ EditResult<Planned> plan_one(std::string_view text, const Match& match, const Ch
 
 }  // namespace
 
-std::expected<Literal, std::string> editable_literal(std::string_view text, std::string_view value,
-                                                    std::size_t value_end) {
-  std::expected<Literal, std::string> literal = read_literal(value);
-  if (!literal) return literal;
-  const std::string_view after = value.substr(literal->length);
-  const std::size_t first = after.find_first_not_of(" \t\v\f\r");
-  const bool separated = first != std::string_view::npos && (after[first] == ',' || after[first] == ';');
-  if (!separated && continues_below(text, value_end)) {
-    return std::unexpected(std::string("the value continues on the next line"));
-  }
-  return literal;
-}
 
 EditResult<SplicePlan> plan_splices(std::string_view text, std::span<const ChangeRequest> requests) {
   Result<std::vector<Match>> matches = find_entries(text, requests);

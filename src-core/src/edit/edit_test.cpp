@@ -10,15 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include "dialsmith_core/edit/lua_check.h"
-#include "dialsmith_core/scanner.h"
+#include "dialsmith_core/lua/compile_check.h"
+#include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/widgets/factory.h"
-#include "dialsmith_core/widgets/implementations/core.h"
+#include "dialsmith_core/widgets/kinds/core.h"
 #include "dialsmith_core/widgets/registry.h"
 
 namespace dialsmith_core::edit {
 namespace {
 
+using lua::lua_compile_error;
 using widgets::traits::WidgetValue;
 
 // A kind that takes any value of the kind it was built with: a boolean

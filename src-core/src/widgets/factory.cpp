@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "dialsmith_core/edit/literal.h"
+#include "dialsmith_core/lua/literal.h"
 #include "dialsmith_core/text/numbers.h"
 #include "dialsmith_core/text/unicode.h"
 
@@ -63,11 +63,11 @@ Result<traits::WidgetValue> WidgetFactory::parse_config_value(std::string_view v
   // A value that is one Lua literal is read from the literal alone: a
   // trailing separator and comment are not part of it (`13, -- points`), and
   // a string in any quote style is its decoded content.
-  const std::expected<edit::Literal, std::string> literal = edit::read_literal(s);
+  const std::expected<lua::Literal, std::string> literal = lua::read_literal(s);
   if (literal) s = s.substr(0, literal->length);
   const bool text_type = type != "int" && type != "integer" && type != "float" && type != "number" && type != "bool" &&
                          type != "boolean";
-  if (literal && text_type && literal->kind == edit::LiteralKind::String) {
+  if (literal && text_type && literal->kind == lua::LiteralKind::String) {
     return traits::WidgetValue::string(literal->value);
   }
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialsmith_core/widgets/implementations/core.h"
+#include "dialsmith_core/widgets/kinds/core.h"
 #include "test_support.h"
 
 namespace dialsmith_core::widgets::factory {

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "dialsmith_core/json/writer.h"
+#include "dialsmith_core/text/json_writer.h"
 
 namespace dialsmith_core::widgets::metadata {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "dialsmith_core/log.h"
+#include "dialsmith_core/base/log.h"
 
 namespace dialsmith_core::widgets::registry {
 

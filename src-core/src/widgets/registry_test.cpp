@@ -11,7 +11,7 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/ostream_sink.h>
 
-#include "dialsmith_core/log.h"
+#include "dialsmith_core/base/log.h"
 #include "test_support.h"
 
 // Small widget classes standing in for real kinds (named namespace, so the

@@ -9,11 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "dialsmith_core/error.h"
+#include "dialsmith_core/base/error.h"
+#include "dialsmith_core/text/error_dump.h"
 
 namespace dialsmith_core {
 // Readable failure output for error comparisons.
-inline void PrintTo(const DialsmithError& error, std::ostream* os) { *os << error.dump(); }
+inline void PrintTo(const DialsmithError& error, std::ostream* os) { *os << text::dump_error(error); }
 }  // namespace dialsmith_core
 
 namespace dialsmith_core::widgets::test_support {

@@ -29,7 +29,7 @@
 #include <variant>
 #include <vector>
 
-#include "dialsmith_core/edit/literal.h"
+#include "dialsmith_core/lua/literal.h"
 #include "dialsmith_core/widgets/traits.h"
 
 namespace dialsmith_core::edit {
@@ -95,13 +95,6 @@ struct SplicePlan {
   std::vector<Splice> splices;
   std::vector<PlannedChange> changes;  // as in EditPlan
 };
-
-// The literal of a value that an edit can change, or why it cannot: the value
-// text must be one literal (`read_literal`), and unless a "," or ";" ends it,
-// the code below it must not go on with the expression (`13` and then a line
-// `+ 1`). `value` is the value text and `value_end` the offset just after it
-// in `text`. inspect reports "editable" with exactly this answer.
-std::expected<Literal, std::string> editable_literal(std::string_view text, std::string_view value, std::size_t value_end);
 
 EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests);
 

@@ -14,10 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "dialsmith_core/ast.h"
-#include "dialsmith_core/error.h"
-#include "dialsmith_core/ordered_map.h"
-#include "dialsmith_core/parser.h"
+#include "dialsmith_core/decorator/ast.h"
+#include "dialsmith_core/base/error.h"
+#include "dialsmith_core/base/ordered_map.h"
+#include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/widgets/registry.h"
 #include "dialsmith_core/widgets/traits.h"
 

@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "dialsmith_core/ast.h"
-#include "dialsmith_core/error.h"
+#include "dialsmith_core/decorator/ast.h"
+#include "dialsmith_core/base/error.h"
 #include "dialsmith_core/widgets/metadata.h"
 #include "dialsmith_core/widgets/traits.h"
 

@@ -35,9 +35,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "dialsmith_core/ast.h"
-#include "dialsmith_core/error.h"
-#include "dialsmith_core/ordered_map.h"
+#include "dialsmith_core/decorator/ast.h"
+#include "dialsmith_core/base/error.h"
+#include "dialsmith_core/base/ordered_map.h"
 
 namespace dialsmith_core::widgets::traits {
 

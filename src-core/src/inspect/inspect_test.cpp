@@ -1,0 +1,308 @@
+#include "dialsmith_core/inspect/inspect.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "dialsmith_core/widgets/kinds/core.h"
+#include "dialsmith_core/widgets/registry.h"
+
+namespace dialsmith_core::inspect {
+namespace {
+
+class InspectTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (widgets::registry::GLOBAL_REGISTRY().registered_types().value().empty()) {
+      ASSERT_TRUE(widgets::implementations::register_core_widgets().has_value());
+    }
+  }
+};
+
+std::string region(const std::string& body) { return "-- <<TUNER-START>>\n" + body + "-- <<TUNER-END>>\n"; }
+
+nlohmann::json parsed(const std::string& text, const InspectOptions& options = {.file = "f.lua", .version = std::nullopt}) {
+  return nlohmann::json::parse(inspect_document(text, options));
+}
+
+// The whole layout once, byte for byte: member order, indentation, numbers
+// through our writer, null for an absent tooltip and reason.
+TEST_F(InspectTest, DocumentLayout) {
+  const std::string text = region("-- @ui:slider(min=8, max=72, step=2)\nconfig.font_size = 14\n");
+  EXPECT_EQ(inspect_document(text, {.file = "dir/wezterm.lua", .version = "00ff"}),
+            R"({
+  "file": "dir/wezterm.lua",
+  "version": "00ff",
+  "error": null,
+  "widgets": [
+    {
+      "id": "widget-font-size",
+      "kind": "slider",
+      "key": "config.font_size",
+      "label": "Font Size",
+      "tooltip": null,
+      "enabled": true,
+      "value": 14.0,
+      "line": 3,
+      "decorator_line": 2,
+      "occurrences": 1,
+      "editable": true,
+      "not_editable_reason": null,
+      "render_data": {
+        "slider": {
+          "current_value": 14.0,
+          "is_integer": false,
+          "max": 72.0,
+          "min": 8.0,
+          "precision": 0,
+          "step": 2.0
+        }
+      }
+    }
+  ],
+  "problems": []
+})");
+}
+
+TEST_F(InspectTest, ScanErrorLeavesListsEmpty) {
+  const nlohmann::json doc = parsed("config.font_size = 14\n");
+  EXPECT_EQ(doc["error"], "Config error: No tuner start marker found in configuration");
+  EXPECT_EQ(doc["widgets"], nlohmann::json::array());
+  EXPECT_EQ(doc["problems"], nlohmann::json::array());
+  EXPECT_FALSE(doc.contains("version"));
+}
+
+// Every kind of problem, in line order, whatever stage found it.
+TEST_F(InspectTest, ProblemsInLineOrder) {
+  const std::string text = region(
+      "-- @ui:slider(min=0, max=1)\n"            // 2: widget below fails (line 3)
+      "config.opacity = \"high\"\n"              // 3
+      "-- @ui:slider\n"                          // 4: fails to parse
+      "config.font_size = 14\n"                  // 5
+      "-- @ui:select(options=\"A, B\")\n"        // 6: followed by a decorator,
+      "-- @ui:slider(min=1, max=2)\n"            // 7: which it takes along
+      "-- @ui:slider(min=1, max=2)\n"            // 8: not an assignment below
+      "local x\n"                                // 9
+      "-- @ui:slider(min=1, max=2)\n");          // 10: nothing below
+  const nlohmann::json problems = parsed(text)["problems"];
+  struct Expected {
+    int line;
+    std::string kind;
+    nlohmann::json key;
+    std::string decorator;
+  };
+  const std::vector<Expected> expected = {
+      {3, "widget_failed", "config.opacity", "-- @ui:slider(min=0, max=1)"},
+      {4, "decorator_failed", nullptr, "-- @ui:slider"},
+      {6, "followed_by_decorator", nullptr, "-- @ui:select(options=\"A, B\")"},
+      {8, "not_an_assignment", nullptr, "-- @ui:slider(min=1, max=2)"},
+      {10, "no_assignment", nullptr, "-- @ui:slider(min=1, max=2)"},
+  };
+  ASSERT_EQ(problems.size(), expected.size()) << problems.dump(2);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].kind);
+    EXPECT_EQ(problems[i]["line"], expected[i].line);
+    EXPECT_EQ(problems[i]["kind"], expected[i].kind);
+    EXPECT_EQ(problems[i]["key"], expected[i].key);
+    EXPECT_EQ(problems[i]["decorator"], expected[i].decorator);
+    EXPECT_TRUE(problems[i]["message"].is_string() && !problems[i]["message"].get<std::string>().empty());
+  }
+  EXPECT_EQ(problems[0]["message"], "Invalid parameter value for 'value': cannot parse '\"high\"' as number");
+  EXPECT_EQ(problems[1]["message"], "Missing required parameter: min/max for slider");
+}
+
+// One widget per id, where the id first appears, built from the last entry
+// (the one Lua uses); two keys with one id count together.
+TEST_F(InspectTest, DuplicateIdsAreOneWidget) {
+  const std::string text = region(
+      "-- @ui:slider(min=8, max=72)\n"
+      "config.font_size = 12\n"
+      "-- @ui:select(options=\"Dark, Light\") type=string\n"
+      "config.color_scheme = \"Dark\"\n"
+      "-- @ui:slider(min=8, max=72)\n"
+      "config.font.size = 16\n");
+  const nlohmann::json widgets = parsed(text)["widgets"];
+  ASSERT_EQ(widgets.size(), 2u);
+  EXPECT_EQ(widgets[0]["id"], "widget-font-size");
+  EXPECT_EQ(widgets[0]["key"], "config.font.size");
+  EXPECT_EQ(widgets[0]["value"], 16.0);
+  EXPECT_EQ(widgets[0]["line"], 7);
+  EXPECT_EQ(widgets[0]["decorator_line"], 6);
+  EXPECT_EQ(widgets[0]["occurrences"], 2);
+  EXPECT_EQ(widgets[1]["id"], "widget-color-scheme");
+  EXPECT_EQ(widgets[1]["occurrences"], 1);
+}
+
+// When the entry Lua uses cannot make a widget, the id has none, even if an
+// earlier entry could.
+TEST_F(InspectTest, FailingLastEntryHidesTheId) {
+  const std::string text = region(
+      "-- @ui:slider(min=8, max=72)\n"
+      "config.font_size = 12\n"
+      "-- @ui:slider(min=8, max=72)\n"
+      "config.font_size = big\n");
+  const nlohmann::json doc = parsed(text);
+  EXPECT_EQ(doc["widgets"], nlohmann::json::array());
+  ASSERT_EQ(doc["problems"].size(), 1u);
+  EXPECT_EQ(doc["problems"][0]["line"], 5);
+  EXPECT_EQ(doc["problems"][0]["kind"], "widget_failed");
+}
+
+// Values as JSON by their kind, editability from the literal, render data as
+// the widget's object, tooltips and disabled widgets.
+TEST_F(InspectTest, WidgetMembers) {
+  const std::string text = region(
+      "-- @ui:color_picker(format=\"hex\") type=color\n"
+      "config.colors.background = \"#1a1b26\"\n"
+      "-- @ui:select(options=\"Dark, Light\", tooltip=\"Scheme\", enabled=false) type=string\n"
+      "config.color_scheme = \"Light\"\n"
+      "-- @ui:theme_selector(allow_custom=true) type=string\n"
+      "config.font = wezterm.font(\"Dark\")\n");
+  const nlohmann::json widgets = parsed(text)["widgets"];
+  ASSERT_EQ(widgets.size(), 3u) << widgets.dump(2);
+
+  EXPECT_EQ(widgets[0]["kind"], "color_picker");
+  EXPECT_EQ(widgets[0]["value"], "#1a1b26");
+  EXPECT_EQ(widgets[0]["editable"], true);
+  EXPECT_TRUE(widgets[0]["render_data"].contains("color_picker"));
+  EXPECT_EQ(widgets[0]["render_data"].size(), 1u);
+
+  EXPECT_EQ(widgets[1]["kind"], "select");
+  EXPECT_EQ(widgets[1]["tooltip"], "Scheme");
+  EXPECT_EQ(widgets[1]["enabled"], false);
+  EXPECT_EQ(widgets[1]["editable"], true);
+  EXPECT_EQ(widgets[1]["not_editable_reason"], nullptr);
+
+  // A call is shown as its text but is not editable.
+  EXPECT_EQ(widgets[2]["value"], "wezterm.font(\"Dark\")");
+  EXPECT_EQ(widgets[2]["editable"], false);
+  EXPECT_TRUE(widgets[2]["not_editable_reason"].is_string());
+}
+
+// "editable" gives the answer an edit gives: a literal whose expression goes
+// on below it is not editable, and one ended by a comma is.
+TEST_F(InspectTest, EditableAsAnEditSeesIt) {
+  const std::string text = region(
+      "-- @ui:slider(min=1, max=100)\n"
+      "config.a = 13\n"
+      "  + 1\n"
+      "-- @ui:slider(min=1, max=100)\n"
+      "config.b = 13,\n"
+      "-- @ui:slider(min=1, max=100)\n"
+      "config.c = 13 -- points\n"
+      "-- more notes\n");
+  const nlohmann::json widgets = parsed(text)["widgets"];
+  ASSERT_EQ(widgets.size(), 3u) << widgets.dump(2);
+  EXPECT_EQ(widgets[0]["editable"], false);
+  EXPECT_EQ(widgets[0]["not_editable_reason"], "the value continues on the next line");
+  EXPECT_EQ(widgets[1]["editable"], true);
+  EXPECT_EQ(widgets[2]["editable"], true);
+}
+
+TEST_F(InspectTest, Findings) {
+  struct Case {
+    std::string name;
+    std::string text;
+    bool findings;
+  };
+  const Case cases[] = {
+      {"clean", region("-- @ui:slider(min=8, max=72)\nconfig.font_size = 14\n"), false},
+      {"empty region", region(""), false},
+      {"not editable is no finding", region("-- @ui:theme_selector(allow_custom=true)\nconfig.font = f(\"A\")\n"), false},
+      {"duplicate key is no finding",
+       region("-- @ui:slider(min=8, max=72)\nconfig.a = 9\n-- @ui:slider(min=8, max=72)\nconfig.a = 10\n"), false},
+      {"scan error", "nothing here\n", true},
+      {"failed decorator", region("-- @ui:slider\nconfig.font_size = 14\n"), true},
+      {"dropped decorator", region("-- @ui:slider(min=8, max=72)\n"), true},
+      {"widget failed", region("-- @ui:slider(min=8, max=72)\nconfig.font_size = \"x\"\n"), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(has_findings(c.text), c.findings) << c.name;
+}
+
+// Widgets that cannot be made join the scan's problems by line, not in the
+// widgets' order: the id that appears first fails on the later line.
+TEST_F(InspectTest, FailedWidgetsJoinTheProblemsByLine) {
+  const std::string text =
+      "\xEF\xBB\xBFlocal config = {}\r\n"                   // 1
+      "-- <<TUNER-START>>\r\n"                                // 2
+      "-- @ui:slider(min=8, max=72)\r\n"                      // 3
+      "config.font_size = 12 -- points\r\n"                   // 4
+      "-- @ui:slider(min=0, max=1)\r\n"                       // 5
+      "config.opacity = \"high\"\r\n"                         // 6: its widget fails
+      "-- @ui:slider\r\n"                                     // 7: fails to parse
+      "config.x = 1\r\n"                                      // 8
+      "-- @ui:color_picker(format=\"hex\") type=color\r\n"    // 9
+      "config.colors = config.colors or {}\r\n"               // 10
+      "config.colors.background = '#1a1b26'\r\n"              // 11
+      "-- @ui:slider(min=8, max=72)\r\n"                      // 12
+      "config.font_size = big\r\n"                            // 13: the first id's widget fails
+      "-- @ui:slider(min=1, max=2)\r\n"                       // 14: not an assignment below
+      "local y\r\n"                                           // 15
+      "-- <<TUNER-END>>\r\nreturn config";
+  const nlohmann::json doc = parsed(text);
+  ASSERT_EQ(doc["widgets"].size(), 1u);
+  EXPECT_EQ(doc["widgets"][0]["key"], "config.colors.background");
+  const std::vector<std::pair<int, std::string>> expected = {
+      {6, "widget_failed"}, {7, "decorator_failed"}, {13, "widget_failed"}, {14, "not_an_assignment"}};
+  ASSERT_EQ(doc["problems"].size(), expected.size()) << doc["problems"].dump(2);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(doc["problems"][i]["line"], expected[i].first) << i;
+    EXPECT_EQ(doc["problems"][i]["kind"], expected[i].second) << i;
+  }
+  EXPECT_EQ(doc["problems"][2]["key"], "config.font_size");
+  EXPECT_EQ(doc["problems"][2]["message"], "Invalid parameter value for 'value': cannot parse 'big' as number");
+}
+
+// The document handed over in pieces is the string form, and says what the
+// report says; a long one comes in several pieces.
+TEST_F(InspectTest, PiecesMakeTheDocument) {
+  std::string many;
+  for (int i = 0; i < 400; ++i) {
+    many += "-- @ui:slider(min=8, max=72)\nconfig.size_" + std::to_string(i % 300) + " = " + std::to_string(i % 90) +
+            "\n";
+  }
+  struct Case {
+    const char* what;
+    std::string text;
+    bool several_pieces;
+  };
+  const Case cases[] = {
+      {"no markers", "config.font_size = 14\n", false},
+      {"problems and a failed widget",
+       region("-- @ui:slider\nconfig.a = 1\n-- @ui:slider(min=8, max=72)\nconfig.b = \"x\"\n-- @ui:slider(min=1, max=2)\n"),
+       false},
+      {"long, with repeated keys and values out of range", region(many), true},
+  };
+  const InspectOptions options{.file = "dir/f.lua", .version = "0123456789abcdef"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> pieces;
+    const InspectSummary summary =
+        write_inspect_document(c.text, options, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    const InspectReport report = inspect_report(c.text, options);
+    EXPECT_EQ(joined, report.document);
+    EXPECT_EQ(pieces.size() > 1, c.several_pieces) << pieces.size();
+    EXPECT_EQ(summary.scan_failed, report.scan_failed);
+    EXPECT_EQ(summary.problem_count, report.problem_count);
+    EXPECT_EQ(summary.problem_count, nlohmann::json::parse(joined)["problems"].size());
+  }
+}
+
+TEST(ContentVersion, SixteenHexDigitsOfFnv1a64) {
+  EXPECT_EQ(content_version(""), "cbf29ce484222325");
+  EXPECT_EQ(content_version("a"), "af63dc4c8601ec8c");
+  EXPECT_EQ(content_version("foobar"), "85944171f73967e8");
+  // Leading zero digits are kept.
+  EXPECT_EQ(content_version("13900"), "00f5898e9456454c");
+  EXPECT_NE(content_version("x = 1\n"), content_version("x = 1\r\n"));
+}
+
+}  // namespace
+}  // namespace dialsmith_core::inspect
