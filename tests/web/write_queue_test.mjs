@@ -246,27 +246,27 @@ const failures = [
   {
     name: '422 with the server\'s reason',
     answer: { status: 422, data: { error: 'font_size must be at most 32' } },
-    report: 'refused', message: 'font_size must be at most 32', reads: 1,
+    report: 'refused', message: 'font_size must be at most 32',
   },
   {
     name: '422 without a body',
     answer: { status: 422, data: undefined },
-    report: 'refused', message: 'The value was refused.', reads: 1,
+    report: 'refused', message: 'The value was refused.',
   },
   {
     name: 'another error status',
     answer: { status: 500, data: { error: 'disk full' } },
-    report: 'failed', message: 'disk full', reads: 1,
+    report: 'failed', message: 'disk full',
   },
   {
     name: 'an error status without a body',
     answer: { status: 503, data: undefined },
-    report: 'failed', message: 'Error 503.', reads: 1,
+    report: 'failed', message: 'Error 503.',
   },
   {
     name: 'no answer at all',
     answer: new Error('connection refused'),
-    report: 'failed', message: 'The server cannot be reached.', reads: 1,
+    report: 'failed', message: 'The server cannot be reached.',
   },
 ];
 
@@ -282,7 +282,7 @@ for (const c of failures) {
     assert.equal(report.widget.value, 13, 'the file\'s value, for the control to go back to');
     assert.equal(report.stillPending, false);
     assert.equal(queue.moving('font_size'), false);
-    assert.equal(server.reads(), c.reads);
+    assert.equal(server.reads(), 1, 'a failed write reads nothing');
     assert.equal(queue.document().version, 'v1');
 
     queue.write('line_height', 1.5);
