@@ -12,6 +12,7 @@
 const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 
@@ -110,6 +111,20 @@ async function stopServer() {
   assert.deepEqual(result, { code: 0, signal: null }, 'dialsmith serve exits 0 on SIGTERM');
 }
 
+// One plain GET as sent, without the URL clean-up a browser does (so "/../"
+// and "%2F" reach the server): { status, type }.
+function rawGet(origin, target) {
+  const { hostname, port } = new URL(origin);
+  return new Promise((resolve, reject) => {
+    const request = http.get({ hostname, port, path: target, timeout: WAIT_MS }, (response) => {
+      response.resume();
+      response.on('end', () => resolve({ status: response.statusCode, type: response.headers['content-type'] || '' }));
+    });
+    request.on('timeout', () => request.destroy(new Error(`GET ${target} timed out`)));
+    request.on('error', reject);
+  });
+}
+
 // Clicks an element in the middle of the window, clear of the sticky top bar.
 async function click(handle) {
   await handle.evaluate((node) => node.scrollIntoView({ block: 'center' }));
@@ -160,6 +175,14 @@ async function main() {
     problems.push(`console ${message.type()}: ${message.text()} ${url}`);
   });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  // The page's scripts are ES modules: the browser runs one only when it comes
+  // with a JavaScript type, and each must come from the server's own files.
+  const scripts = [];
+  page.on('response', (response) => {
+    if (response.request().resourceType() !== 'script') return;
+    scripts.push({ path: new URL(response.url()).pathname, status: response.status(),
+      type: response.headers()['content-type'] || '' });
+  });
   page.on('request', (request) => {
     const url = request.url();
     if (!url.startsWith(`${origin}/`) && !url.startsWith('data:')) problems.push(`request outside the server: ${url}`);
@@ -176,6 +199,22 @@ async function main() {
   await page.waitForSelector('.card[data-kind="theme_selector"]');
   assert.ok(!page.url().includes('token'), `the token leaves the address bar (${page.url()})`);
   await until('the event stream', () => page.$eval('#connection', (n) => n.dataset.state === 'live'));
+
+  const paths = scripts.map((s) => s.path);
+  for (const wanted of ['/main.js', '/write_queue.js', '/cards/card.js', '/kinds/index.js', '/kinds/slider.js']) {
+    assert.ok(paths.includes(wanted), `the page loaded ${wanted} (it loaded ${paths.join(', ')})`);
+  }
+  for (const script of scripts) {
+    assert.equal(script.status, 200, `${script.path} is served`);
+    assert.match(script.type, /^text\/javascript\b/, `${script.path} is served as JavaScript`);
+  }
+  // Only the embedded files by their exact names: no way out of them, no
+  // other spelling of a name, no folder listing.
+  assert.deepEqual(await rawGet(origin, '/kinds/slider.js'), { status: 200, type: 'text/javascript; charset=utf-8' });
+  for (const target of ['/kinds/../index.html', '/kinds/../../CMakeLists.txt', '/kinds%2Fslider.js', '/kinds//slider.js',
+    '/./main.js', '/kinds/', '/kinds', '/Kinds/slider.js', '/web/main.js', '//main.js']) {
+    assert.equal((await rawGet(origin, target)).status, 404, `GET ${target} is not found`);
+  }
 
   // Every control can be named: each input and select has a <label for> tied to it.
   const unlabelled = await page.$$eval('input, select', (controls) =>

@@ -9,7 +9,7 @@
 namespace dialsmith::serve {
 
 struct EmbeddedFile {
-  std::string_view path;   // "/index.html"
+  std::string_view path;   // "/index.html", "/kinds/slider.js"
   std::string_view bytes;
 };
 
@@ -21,7 +21,10 @@ struct Asset {
   std::string_view content_type;
 };
 
-// The asset served at a URL path ("/" is "/index.html"); nullptr for any other path.
+// The asset served at a URL path ("/" is "/index.html", "/kinds/slider.js" a
+// module in a subfolder); nullptr for any other path. Paths match embedded
+// names exactly: nothing is decoded or normalised, so "/kinds/../main.js" or
+// "/kinds%2Fslider.js" name no asset.
 const Asset* find_asset(std::string_view path);
 
 }  // namespace dialsmith::serve

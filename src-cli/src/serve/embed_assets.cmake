@@ -1,10 +1,20 @@
 # Turns the page's files into a C++ source of byte arrays, so the server
 # serves them from the binary and never reads a file of the page at run time.
 #
-#   cmake -DWEB_DIR=web -DNAMES="index.html|app.js|style.css" -DOUTPUT=out.cpp -P embed_assets.cmake
+#   cmake -DWEB_DIR=web -DNAMES="index.html|main.js|kinds/slider.js" -DOUTPUT=out.cpp -P embed_assets.cmake
 #
-# Each file becomes the asset "/NAME".
+# Each file becomes the asset "/NAME"; NAME is relative to WEB_DIR and may
+# name a file in a subfolder. Names are checked here: each becomes a URL path
+# and a C++ string literal, so only plain path segments are accepted.
 string(REPLACE "|" ";" names "${NAMES}")
+if(names STREQUAL "")
+  message(FATAL_ERROR "embed_assets: no files to embed")
+endif()
+foreach(name IN LISTS names)
+  if(NOT name MATCHES "^[A-Za-z0-9_-][A-Za-z0-9._-]*(/[A-Za-z0-9_-][A-Za-z0-9._-]*)*$")
+    message(FATAL_ERROR "embed_assets: \"${name}\" is not a plain relative path of letters, digits, '.', '_' and '-'")
+  endif()
+endforeach()
 set(arrays "")
 set(table "")
 set(index 0)

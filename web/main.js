@@ -1,0 +1,88 @@
+// The tuner page of `dialsmith serve`: one card per widget of the
+// configuration file, each change written into the file through the API
+// (see api.js). This module wires the pieces together: the write queue keeps
+// the file and the page in step, the board shows the document, the status
+// line and the notice tell the user what happened.
+import { createApi, listenEvents } from './api.js';
+import { createBoard } from './cards/board.js';
+import { announce, notice, setConnection, wireNotice } from './status.js';
+import { showValue } from './values.js';
+import { createWriteQueue } from './write_queue.js';
+
+// The token came in the address; it now lives in a cookie, so the address
+// bar (and the history) lose it at once.
+if (new URLSearchParams(location.search).has('token')) {
+  history.replaceState(null, '', location.pathname + location.hash);
+}
+
+let board = null;
+
+// A write that did not go through: the control goes back to the file's
+// value unless the user has moved it again since, and the message stays
+// beside it.
+function notSaved({ id, widget, stillPending, message }) {
+  const card = board.card(id);
+  if (!card) return;
+  if (!stillPending) {
+    card.setBusy(false);
+    card.update(widget, true);
+  }
+  card.setMessage(message);
+}
+
+const queue = createWriteQueue({
+  api: createApi(),
+  view: {
+    show: (doc, force) => board.show(doc, force),
+    busy(id, on) {
+      const card = board.card(id);
+      if (card) card.setBusy(on);
+    },
+    saved({ id, value, label, stillPending }) {
+      const card = board.card(id);
+      if (card) {
+        card.setMessage('');
+        if (!stillPending) card.setBusy(false);
+      }
+      announce('Saved ' + label + ': ' + showValue(value), 'ok');
+    },
+    refused(outcome) {
+      notSaved(outcome);
+      announce(outcome.label + ': ' + outcome.message, 'error');
+    },
+    failed(outcome) {
+      notSaved(outcome);
+      announce(outcome.label + ': not saved. ' + outcome.message, 'error');
+    },
+    stale({ label }) {
+      for (const card of board.cards()) card.setBusy(false);
+      notice('The file changed on disk before your change to ' + label + ' was saved, so nothing was written. ' +
+             'The page now shows the file as it is; make the change again if you still want it.');
+      announce('Not saved: the file had changed', 'error');
+    },
+    readFailed(status) { announce('Could not read the configuration (' + status + ')', 'error'); },
+    noAccess() {
+      setConnection('lost', 'No access');
+      notice('This page has no access to the server. Open the address that `dialsmith serve` printed, with its token.');
+    },
+    unreachable() { setConnection('lost', 'Server unreachable'); },
+  },
+});
+board = createBoard(queue);
+
+function listen() {
+  let everOpen = false;
+  listenEvents({
+    open() {
+      setConnection('live', 'Live');
+      // Versions announced while the stream was down are caught up here.
+      if (everOpen) queue.refetch();
+      everOpen = true;
+    },
+    version: (version) => queue.announced(version),
+    state(state) { setConnection(state, state === 'lost' ? 'Disconnected' : 'Reconnecting…'); },
+  });
+}
+
+wireNotice();
+queue.refetch().then(listen);

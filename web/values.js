@@ -1,0 +1,10 @@
+// Small helpers on widget values, shared by the write queue and the page
+// (plain code: no DOM).
+
+// Whether two widget values are the same (values are JSON: numbers, strings).
+export function same(a, b) { return JSON.stringify(a) === JSON.stringify(b); }
+
+// A value as the page shows it in messages: strings quoted, as in the file.
+export function showValue(value) {
+  return typeof value === 'string' ? JSON.stringify(value) : String(value);
+}
