@@ -1,11 +1,11 @@
 # Static linking, for a fast start-up (the release preset turns it on).
 #
 # Linked dynamically, `dialsmith --version` spends three quarters of its
-# instructions in the dynamic loader, resolving the symbols of libstdc++, fmt,
-# spdlog and ICU. Here every library but the C library goes into the binary:
-# fmt and spdlog in their header-only forms, ICU and Lua from their static
-# archives, libstdc++ and libgcc through -static-libstdc++ and -static-libgcc.
-# The target names fmt::fmt, spdlog::spdlog, ICU::uc and PkgConfig::LUA stay
+# instructions in the dynamic loader, resolving the symbols of libstdc++, fmt
+# and spdlog. Here every library but the C library goes into the binary:
+# fmt and spdlog in their header-only forms, Lua from its static archive,
+# libstdc++ and libgcc through -static-libstdc++ and -static-libgcc.
+# The target names fmt::fmt, spdlog::spdlog and PkgConfig::LUA stay
 # what the rest of the build links; only what they stand for changes.
 
 find_path(DIALSMITH_FMT_INCLUDE_DIR fmt/format-inl.h REQUIRED)
@@ -21,13 +21,6 @@ set_target_properties(spdlog::spdlog PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS "SPDLOG_FMT_EXTERNAL"
   INTERFACE_INCLUDE_DIRECTORIES "${DIALSMITH_SPDLOG_INCLUDE_DIR}"
   INTERFACE_LINK_LIBRARIES "fmt::fmt;Threads::Threads")
-
-# FindICU searches these cache entries only when they are unset.
-find_library(ICU_UC_LIBRARY_RELEASE NAMES libicuuc.a REQUIRED)
-find_library(ICU_DATA_LIBRARY_RELEASE NAMES libicudata.a REQUIRED)
-find_package(ICU REQUIRED COMPONENTS uc data)
-# The archive of the common library needs the data archive after it.
-set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_LINK_LIBRARIES ICU::data ${CMAKE_DL_LIBS} Threads::Threads)
 
 find_library(DIALSMITH_LUA_STATIC_LIBRARY NAMES liblua5.4.a HINTS ${LUA_LIBRARY_DIRS} REQUIRED)
 set_target_properties(PkgConfig::LUA PROPERTIES

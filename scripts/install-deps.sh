@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ make ccache
-  libcli11-dev libspdlog-dev libfmt-dev nlohmann-json3-dev libicu-dev
+  cmake ninja-build g++ make ccache python3 unicode-data
+  libcli11-dev libspdlog-dev libfmt-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-19 libclang-rt-19-dev
   hyperfine time lua5.4 liblua5.4-dev

@@ -1,10 +1,9 @@
 #include "dialsmith_core/text/quote.h"
 
-#include <unicode/uchar.h>
-
 #include <cstdio>
 
 #include "dialsmith_core/text/unicode.h"
+#include "unicode_tables.h"
 
 namespace dialsmith_core::text {
 namespace {
@@ -13,19 +12,19 @@ namespace {
 // (other than the blank) are not printable; neither are grapheme-extending marks
 // shown on their own.
 bool needs_unicode_escape(char32_t cp) {
-  const auto c = static_cast<UChar32>(cp);
-  switch (u_charType(c)) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_SURROGATE:
-    case U_PRIVATE_USE_CHAR:
-    case U_UNASSIGNED:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-    case U_SPACE_SEPARATOR:
+  using enum unicode_tables::GeneralCategory;
+  switch (unicode_tables::general_category(cp)) {
+    case Cc:
+    case Cf:
+    case Cs:
+    case Co:
+    case Cn:
+    case Zl:
+    case Zp:
+    case Zs:
       return cp != U' ';
     default:
-      return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) != 0;
+      return unicode_tables::contains(unicode_tables::grapheme_extend, cp);
   }
 }
 

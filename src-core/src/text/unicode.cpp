@@ -1,12 +1,11 @@
 #include "dialsmith_core/text/unicode.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "unicode_tables.h"
 
 namespace dialsmith_core::text {
 namespace {
@@ -69,45 +68,73 @@ bool is_ascii(std::string_view s) {
 
 bool is_ascii_whitespace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
-std::u16string to_utf16(std::string_view text) {
-  std::u16string out(text.size(), u'\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length, text.data(),
-                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-  out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-  return out;
-}
-
-std::string to_utf8(const std::u16string& text) {
-  std::string out(text.size() * 3, '\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                     reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), 0xFFFD, nullptr,
-                     &status);
-  out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-  return out;
-}
-
-using CaseMap = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
-
-std::string map_case(std::string_view text, CaseMap map) {
-  std::u16string source = to_utf16(text);
-  // Full case mapping can grow a text (ß -> SS); retry once with the size ICU asks for.
-  std::u16string mapped(source.size() * 3 + 1, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = map(reinterpret_cast<UChar*>(mapped.data()), static_cast<int32_t>(mapped.size()),
-                       reinterpret_cast<const UChar*>(source.data()), static_cast<int32_t>(source.size()), "", &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    mapped.assign(static_cast<std::size_t>(length), u'\0');
-    status = U_ZERO_ERROR;
-    length = map(reinterpret_cast<UChar*>(mapped.data()), static_cast<int32_t>(mapped.size()),
-                 reinterpret_cast<const UChar*>(source.data()), static_cast<int32_t>(source.size()), "", &status);
+// The code points of `text`, each ill-formed part replaced by one U+FFFD as
+// to_utf8_lossy does.
+std::vector<char32_t> decode_lossy(std::string_view text) {
+  std::vector<char32_t> out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (valid_sequence_length(text, i) == 0) {
+      out.push_back(0xFFFD);
+      i += ill_formed_length(text, i);
+      continue;
+    }
+    DecodedChar d = decode_utf8(text, i);
+    out.push_back(d.code_point);
+    i += d.length;
   }
-  if (U_FAILURE(status)) return std::string(text);
-  mapped.resize(static_cast<std::size_t>(length));
-  return to_utf8(mapped);
+  return out;
+}
+
+// Whether a cased letter is met first when walking from `from` by `step`,
+// past case-ignorable characters. A character both cased and case-ignorable
+// (a modifier letter such as U+02B0) is passed over as ignorable.
+bool cased_letter_beyond(const std::vector<char32_t>& cps, std::size_t from, int step) {
+  for (std::size_t i = from; i < cps.size(); i += static_cast<std::size_t>(step)) {
+    if (unicode_tables::contains(unicode_tables::case_ignorable, cps[i])) continue;
+    return unicode_tables::contains(unicode_tables::cased, cps[i]);
+  }
+  return false;
+}
+
+// Capital sigma at `i` lowers to final sigma at the end of a word: after a
+// cased letter and not before one (Final_Sigma of SpecialCasing.txt).
+bool is_final_sigma(const std::vector<char32_t>& cps, std::size_t i) {
+  // Walking back from index 0 wraps to SIZE_MAX, which ends the loop.
+  return !cased_letter_beyond(cps, i + 1, 1) && cased_letter_beyond(cps, i - 1, -1);
+}
+
+enum class Case { upper, lower };
+
+// Full case mapping in the root locale: the unconditional mappings of
+// SpecialCasing.txt, then the simple ones, and final sigma in context.
+std::string map_case(std::string_view text, Case to) {
+  const std::vector<char32_t> cps = decode_lossy(text);
+  const auto full = to == Case::upper ? unicode_tables::full_upper : unicode_tables::full_lower;
+  const auto simple = to == Case::upper ? unicode_tables::simple_upper : unicode_tables::simple_lower;
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    const char32_t cp = cps[i];
+    if (cp < 0x80) {
+      const bool flip = to == Case::upper ? (cp >= U'a' && cp <= U'z') : (cp >= U'A' && cp <= U'Z');
+      out += static_cast<char>(flip ? cp ^ 0x20 : cp);
+      continue;
+    }
+    if (to == Case::lower && cp == 0x3A3 && is_final_sigma(cps, i)) {
+      append_utf8(out, 0x3C2);
+      continue;
+    }
+    if (const auto* mapping = unicode_tables::find_full(full, cp)) {
+      for (char32_t c : mapping->to) {
+        if (c != 0) append_utf8(out, c);
+      }
+      continue;
+    }
+    append_utf8(out, unicode_tables::map_simple(simple, cp));
+  }
+  return out;
 }
 
 }  // namespace
@@ -158,7 +185,9 @@ std::string to_utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-bool is_unicode_whitespace(char32_t code_point) { return u_isUWhiteSpace(static_cast<UChar32>(code_point)) != 0; }
+bool is_unicode_whitespace(char32_t code_point) {
+  return unicode_tables::contains(unicode_tables::white_space, code_point);
+}
 
 DecodedChar decode_utf8(std::string_view text, std::size_t offset) {
   const auto b0 = static_cast<unsigned char>(text[offset]);
@@ -232,7 +261,7 @@ std::string to_upper(std::string_view text) {
     }
     return out;
   }
-  return map_case(text, u_strToUpper);
+  return map_case(text, Case::upper);
 }
 
 std::string to_lower(std::string_view text) {
@@ -243,7 +272,7 @@ std::string to_lower(std::string_view text) {
     }
     return out;
   }
-  return map_case(text, u_strToLower);
+  return map_case(text, Case::lower);
 }
 
 }  // namespace dialsmith_core::text
