@@ -9,12 +9,11 @@ of 8 colours, a name used twice) stops the build with a message naming the
 scheme. Fields this script does not know are reported on stderr and left out.
 """
 
-import json
 import os
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
-from gen_settings_reference import DataError, sv, want
+from gen_settings_reference import DataError, read_json, sv, want
 
 COLOURS = ("background", "foreground", "cursor_bg", "cursor_fg", "cursor_border", "selection_bg", "selection_fg")
 REQUIRED_COLOURS = ("background", "foreground")
@@ -41,11 +40,7 @@ def palette(entry, key, where):
 
 
 def load(path):
-    try:
-        with open(path, encoding="utf-8") as f:
-            data = json.load(f)
-    except (OSError, ValueError) as e:
-        raise DataError("cannot read %s: %s" % (path, e))
+    data = read_json(path)
     if not isinstance(data, list) or not data:
         raise DataError("top level is not a non-empty list of schemes")
     return data

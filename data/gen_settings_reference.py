@@ -114,12 +114,30 @@ def value_list(entry, where):
     return out
 
 
-def load(path):
+def _no_duplicate_keys(pairs):
+    obj = {}
+    for key, value in pairs:
+        if key in obj:
+            raise ValueError("key %r appears twice in one object" % key)
+        obj[key] = value
+    return obj
+
+
+def _no_constant(name):
+    raise ValueError("%s is not JSON" % name)
+
+
+def read_json(path):
+    """The JSON document at `path`, read strictly: no NaN/Infinity, no key twice in an object."""
     try:
         with open(path, encoding="utf-8") as f:
-            data = json.load(f)
+            return json.load(f, object_pairs_hook=_no_duplicate_keys, parse_constant=_no_constant)
     except (OSError, ValueError) as e:
         raise DataError("cannot read %s: %s" % (path, e))
+
+
+def load(path):
+    data = read_json(path)
     if not isinstance(data, dict):
         raise DataError("top level is not an object")
     settings = data.get("settings")
