@@ -69,7 +69,7 @@ def default_of(value, where):
     if isinstance(value, (int, float)):
         if not math.isfinite(value):
             raise DataError("%s: default is not finite" % where)
-        return "Number", repr(value)
+        return "Number", getattr(value, "text", repr(value))
     if isinstance(value, str):
         return "String", value
     if isinstance(value, (list, dict)):
@@ -123,6 +123,22 @@ def _no_duplicate_keys(pairs):
     return obj
 
 
+class _WrittenInt(int):
+    """An int that remembers how the file wrote it."""
+
+
+class _WrittenFloat(float):
+    """A float that remembers how the file wrote it ("12.0" stays "12.0")."""
+
+
+def _written(kind):
+    def parse(text):
+        value = kind(text)
+        value.text = text
+        return value
+    return parse
+
+
 def _no_constant(name):
     raise ValueError("%s is not JSON" % name)
 
@@ -131,7 +147,8 @@ def read_json(path):
     """The JSON document at `path`, read strictly: no NaN/Infinity, no key twice in an object."""
     try:
         with open(path, encoding="utf-8") as f:
-            return json.load(f, object_pairs_hook=_no_duplicate_keys, parse_constant=_no_constant)
+            return json.load(f, object_pairs_hook=_no_duplicate_keys, parse_constant=_no_constant,
+                             parse_int=_written(_WrittenInt), parse_float=_written(_WrittenFloat))
     except (OSError, ValueError) as e:
         raise DataError("cannot read %s: %s" % (path, e))
 
