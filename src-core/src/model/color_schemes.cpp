@@ -1,0 +1,104 @@
+#include "dialsmith_core/model/color_schemes.h"
+
+#include <algorithm>
+
+#include "color_schemes_data.h"
+#include "dialsmith_core/json/writer.h"
+#include "name_suggestions.h"
+
+namespace dialsmith_core::model {
+namespace {
+
+void append_key(std::string& out, std::string_view key) {
+  json::append_json_string(out, key);
+  out += ':';
+}
+
+// A colour or author the scheme leaves unset is null, not "".
+void append_optional(std::string& out, std::string_view key, std::string_view text) {
+  append_key(out, key);
+  if (text.empty()) {
+    out += "null";
+  } else {
+    json::append_json_string(out, text);
+  }
+}
+
+template <typename Range>
+void append_strings(std::string& out, std::string_view key, const Range& texts) {
+  append_key(out, key);
+  out += '[';
+  bool first = true;
+  for (std::string_view text : texts) {
+    if (!first) out += ',';
+    first = false;
+    json::append_json_string(out, text);
+  }
+  out += ']';
+}
+
+}  // namespace
+
+std::span<const ColorScheme> color_schemes() { return detail::color_scheme_table(); }
+
+const ColorScheme* find_color_scheme(std::string_view name) {
+  const auto keys = detail::color_scheme_keys();
+  auto it = std::lower_bound(keys.begin(), keys.end(), name,
+                             [](const detail::SchemeKey& k, std::string_view n) { return k.key < n; });
+  if (it == keys.end() || it->key != name) return nullptr;
+  return &detail::color_scheme_table()[it->index];
+}
+
+std::vector<std::string_view> nearest_scheme_names(std::string_view name, std::size_t max) {
+  const auto schemes = detail::color_scheme_table();
+  std::vector<std::string_view> candidates;
+  candidates.reserve(detail::color_scheme_keys().size());
+  for (const ColorScheme& s : schemes) candidates.push_back(s.name);
+  for (const ColorScheme& s : schemes) candidates.insert(candidates.end(), s.aliases.begin(), s.aliases.end());
+  return detail::nearest_names(name, candidates, max);
+}
+
+// Written compactly by hand rather than through JsonWriter's pretty layout:
+// the catalogue is sent whole to a browser, and one member per line would
+// nearly triple its size. Strings still go through the writer's escaping.
+std::string color_schemes_json() {
+  std::string out;
+  out.reserve(600 * detail::color_scheme_table().size());
+  out += '[';
+  bool first = true;
+  for (const ColorScheme& s : detail::color_scheme_table()) {
+    if (!first) out += ',';
+    first = false;
+    out += '{';
+    append_key(out, "name");
+    json::append_json_string(out, s.name);
+    out += ',';
+    append_strings(out, "aliases", s.aliases);
+    out += ',';
+    append_key(out, "dark");
+    out += s.dark ? "true" : "false";
+    const std::pair<std::string_view, std::string_view> colours[] = {
+        {"background", s.background}, {"foreground", s.foreground},
+        {"cursor_bg", s.cursor_bg},   {"cursor_fg", s.cursor_fg},
+        {"cursor_border", s.cursor_border}, {"selection_bg", s.selection_bg},
+        {"selection_fg", s.selection_fg},
+    };
+    for (const auto& [key, value] : colours) {
+      out += ',';
+      append_optional(out, key, value);
+    }
+    out += ',';
+    append_strings(out, "ansi", s.ansi);
+    out += ',';
+    append_strings(out, "brights", s.brights);
+    out += ',';
+    append_optional(out, "author", s.author);
+    out += ',';
+    append_optional(out, "origin", s.origin);
+    out += '}';
+  }
+  out += ']';
+  return out;
+}
+
+}  // namespace dialsmith_core::model
