@@ -22,10 +22,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uintmax_t kMiB = 1024 * 1024;
-// About what the executable (no sanitizers) maps to start: the libraries with
-// ICU's data, the worker thread's stack and its malloc arena.
-// Measured: it starts with 60 MiB, not with 40.
-constexpr rlim_t kStartupAddressSpace = 64 * kMiB;
+// About what the executable (no sanitizers) maps to start: the libraries, the
+// worker thread's stack and its malloc arena. Measured: `parse` of the example
+// runs within 24 MiB, not within 16.
+constexpr rlim_t kStartupAddressSpace = 32 * kMiB;
 
 class TempDir {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "color_schemes_data.h"
-#include "dialsmith_core/json/writer.h"
+#include "dialsmith_core/text/json_writer.h"
 #include "name_suggestions.h"
 
 namespace dialsmith_core::model {
