@@ -58,7 +58,8 @@ std::string synopsis(const CommandSpec& command) {
 }
 
 constexpr std::string_view kDescription = R"(Decorator comments in a WezTerm configuration file (Lua) turn its settings
-into widgets: sliders, colour pickers, choices and switches.
+into widgets: sliders, drop-down selections, colour pickers and theme
+selectors.
 \fBdialsmith\fR lists and documents those widgets, checks the decorators,
 describes the file as JSON, and changes tuned values from the command line
 (\fBset\fR) or live in the browser (\fBserve\fR).
