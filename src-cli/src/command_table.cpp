@@ -31,6 +31,15 @@ std::uint16_t port_of(const std::string& text) {
   return static_cast<std::uint16_t>(std::strtoul(text.c_str(), nullptr, 10));
 }
 
+// The default port as the help shows it, and as the records hold it.
+constexpr std::string_view kDefaultPort = "5173";
+constexpr bool spells(std::string_view digits, unsigned value) {
+  unsigned read = 0;
+  for (const char digit : digits) read = read * 10 + static_cast<unsigned>(digit - '0');
+  return read == value;
+}
+static_assert(spells(kDefaultPort, DEFAULT_PORT));
+
 constexpr std::string_view kParseFormats[] = {"json", "table", "yaml"};
 constexpr std::string_view kDocsFormats[] = {"markdown", "json", "text"};
 constexpr std::string_view kTextOrJson[] = {"text", "json"};
@@ -84,7 +93,7 @@ constexpr ArgumentSpec kGui[] = {
      .help = "Port for development server",
      .takes = Takes::Value,
      .value_word = "PORT",
-     .default_value = "5173",
+     .default_value = kDefaultPort,
      .check = Check::Port},
 };
 
@@ -139,7 +148,7 @@ constexpr ArgumentSpec kServe[] = {
      .help = "Port to listen on (0: any free port)",
      .takes = Takes::Value,
      .value_word = "PORT",
-     .default_value = "5173",
+     .default_value = kDefaultPort,
      .check = Check::Port},
     {.names = "--host",
      .help = "Address to listen on",

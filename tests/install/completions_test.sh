@@ -100,6 +100,13 @@ else
 fi
 if command -v fish >/dev/null; then
   check "fish: syntax of dialsmith.fish" "" "$(fish --no-execute "$docs/dialsmith.fish" 2>&1)"
+  fish_complete() {
+    fish --no-config -c "source '$docs/dialsmith.fish'; complete -C '$1'" 2>&1 | cut -f1 | sorted_words
+  }
+  check "fish: dialsmith " "$commands" "$(fish_complete 'dialsmith ')"
+  check "fish: dialsmith parse --format " "json table yaml" "$(fish_complete 'dialsmith parse --format ')"
+  check "fish: dialsmith annotate -f " "json text" "$(fish_complete 'dialsmith annotate -f ')"
+  check "fish: dialsmith set x.lua -" "$(help_options set)" "$(fish_complete 'dialsmith set x.lua -')"
 else
   echo "skipped: fish is not installed"
 fi
