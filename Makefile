@@ -3,7 +3,7 @@
 SHELL := /bin/bash
 FUZZ_SECONDS ?= 20
 
-.PHONY: demo test deps build-release build-asan fuzz test-oom test-threads bench clean
+.PHONY: demo test deps build-release build-asan fuzz test-oom test-threads bench install package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -48,6 +48,16 @@ fuzz: deps
 bench: build-release
 	./build/release/bench/dialsmith_bench --benchmark_counters_tabular=true
 	bash scripts/bench-latency.sh build/release/src-cli/dialsmith
+
+# The program, its man page and shell completions, under PREFIX (DESTDIR
+# stages them elsewhere, as packaging does).
+PREFIX ?= /usr/local
+install: build-release
+	DESTDIR=$(DESTDIR) cmake --install build/release --prefix $(PREFIX)
+
+# A Debian package of the same files under /usr: build/release/dialsmith_<version>_<arch>.deb.
+package: build-release
+	cmake --build --preset release --target package
 
 clean:
 	rm -rf build

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command_table.h"
 #include "dialsmith_core/text/escape.h"
 #include "dialsmith_core/text/unicode.h"
 #include "app/logging.h"
@@ -66,162 +67,61 @@ const CLI::Validator port_range(
     },
     "");
 
-// The raw values CLI11 fills in; turned into the argument records afterwards.
+// Where CLI11 puts what it parses: one value per argument of the global
+// flags and of each command of the table, in the table's order. The vectors
+// are sized before anything binds to them, so their addresses hold.
 struct RawValues {
-  bool debug = false;
-  bool verbose = false;
-  ParseArgs parse;
-  std::string parse_file;
-  std::string gui_file;
-  std::string gui_port = std::to_string(DEFAULT_PORT);
-  ValidateArgs validate;
-  std::string validate_file;
-  DocsArgs docs;
-  std::string docs_widget_type;
-  DebugArgs debug_args;
-  std::string debug_file;
-  std::string help_command;
-  SetArgs set;
-  std::string set_file;
-  InspectArgs inspect;
-  std::string inspect_file;
-  ServeArgs serve;
-  std::string serve_file;
-  std::string serve_port = std::to_string(DEFAULT_PORT);
-  AnnotateArgs annotate;
-  std::string annotate_file;
+  std::vector<ArgumentValue> global;
+  std::vector<std::vector<ArgumentValue>> commands;
 };
+
+void add_argument(CLI::App& app, const ArgumentSpec& spec, ArgumentValue& slot) {
+  const std::string names(spec.names);
+  const std::string help(spec.help);
+  if (spec.takes == Takes::Flag) {
+    app.add_flag(names, slot.flag, help);
+    return;
+  }
+  CLI::Option* option =
+      spec.takes == Takes::Values ? app.add_option(names, slot.values, help) : app.add_option(names, slot.value, help);
+  option->type_name(std::string(spec.value_word));
+  if (spec.required) option->required();
+  if (!spec.default_value.empty()) {
+    slot.value = spec.default_value;
+    option->capture_default_str();
+  }
+  switch (spec.check) {
+    case Check::None:
+      break;
+    case Check::Utf8:
+      option->check(utf8_text);
+      break;
+    case Check::OneOf:
+      option->check(one_of({spec.words.begin(), spec.words.end()}));
+      break;
+    case Check::Port:
+      option->check(port_range);
+      break;
+    case Check::KeyValue:
+      option->check(utf8_text)->check(key_value_pair);
+      break;
+  }
+}
 
 // The global flags, accepted on the top level and on every subcommand.
 void add_global_flags(CLI::App& app, RawValues& raw) {
-  app.add_flag("-d,--debug", raw.debug, "Enable debug output");
-  app.add_flag("-v,--verbose", raw.verbose, "Enable verbose output");
+  const std::span<const ArgumentSpec> flags = global_flags();
+  for (std::size_t i = 0; i < flags.size(); ++i) add_argument(app, flags[i], raw.global[i]);
 }
 
-void define_parse(CLI::App& app, RawValues& raw) {
-  auto* parse = app.add_subcommand("parse", "Parse a configuration file and display widgets");
-  parse->add_option("file", raw.parse_file, "Configuration file to parse")->type_name("FILE")->required();
-  parse->add_option("-f,--format", raw.parse.format, "Output format (json, table, yaml)")
-      ->type_name("FORMAT")
-      ->capture_default_str()
-      ->check(utf8_text);
-  parse->add_flag("-l,--layout", raw.parse.layout, "Generate automatic layout");
-  add_global_flags(*parse, raw);
+CLI::App& define_command(CLI::App& app, const CommandSpec& spec, std::vector<ArgumentValue>& values) {
+  CLI::App& sub = *app.add_subcommand(std::string(spec.name), std::string(spec.help));
+  values.resize(spec.arguments.size());
+  for (std::size_t i = 0; i < spec.arguments.size(); ++i) add_argument(sub, spec.arguments[i], values[i]);
+  return sub;
 }
 
-void define_gui(CLI::App& app, RawValues& raw) {
-  auto* gui = app.add_subcommand("gui", "Launch the GUI application");
-  gui->add_option("file", raw.gui_file, "Configuration file to load")->type_name("FILE");
-  gui->add_option("-p,--port", raw.gui_port, "Port for development server")
-      ->type_name("PORT")
-      ->capture_default_str()
-      ->check(port_range);
-  add_global_flags(*gui, raw);
-}
-
-void define_validate(CLI::App& app, RawValues& raw) {
-  auto* validate = app.add_subcommand("validate", "Validate a configuration file");
-  validate->add_option("file", raw.validate_file, "Configuration file to validate")->type_name("FILE")->required();
-  validate->add_flag("-a,--all", raw.validate.all, "Show all validation details");
-  validate->add_flag("--strict", raw.validate.strict, "Exit with status 1 when anything was found");
-  add_global_flags(*validate, raw);
-}
-
-void define_widgets(CLI::App& app, RawValues& raw) {
-  auto* widgets = app.add_subcommand("widgets", "List available widget types");
-  add_global_flags(*widgets, raw);
-}
-
-void define_docs(CLI::App& app, RawValues& raw) {
-  auto* docs = app.add_subcommand("docs", "Generate documentation for widgets");
-  docs->add_option("widget_type", raw.docs_widget_type, "Widget type to document (optional)")
-      ->type_name("WIDGET_TYPE")
-      ->check(utf8_text);
-  docs->add_option("-f,--format", raw.docs.format, "Output format (markdown, json, text)")
-      ->type_name("FORMAT")
-      ->capture_default_str()
-      ->check(utf8_text);
-  add_global_flags(*docs, raw);
-}
-
-void define_debug(CLI::App& app, RawValues& raw) {
-  auto* debug = app.add_subcommand("debug", "Debug configuration parsing");
-  debug->add_option("file", raw.debug_file, "Configuration file to debug")->type_name("FILE")->required();
-  debug->add_flag("--tokens", raw.debug_args.tokens, "Show lexer tokens");
-  debug->add_flag("--ast", raw.debug_args.ast, "Show AST structure");
-  debug->add_flag("--widgets", raw.debug_args.widgets, "Show widget creation process");
-  add_global_flags(*debug, raw);
-}
-
-void define_set(CLI::App& app, RawValues& raw) {
-  auto* set = app.add_subcommand("set", "Change tuned values in a configuration file");
-  set->add_option("file", raw.set_file, "Configuration file to change")->type_name("FILE")->required();
-  set->add_option("pairs", raw.set.pairs, "Settings to change, as KEY=VALUE (key or widget id)")
-      ->type_name("KEY=VALUE")
-      ->required()
-      ->check(utf8_text)
-      ->check(key_value_pair);
-  set->add_flag("-n,--dry-run", raw.set.dry_run, "Print the change as a unified diff; write nothing");
-  set->add_option("-f,--format", raw.set.format, "Output format (text, json)")
-      ->type_name("FORMAT")
-      ->capture_default_str()
-      ->check(one_of({"text", "json"}));
-  add_global_flags(*set, raw);
-}
-
-void define_inspect(CLI::App& app, RawValues& raw) {
-  auto* inspect = app.add_subcommand("inspect", "Describe every widget of a configuration file as JSON");
-  inspect->add_option("file", raw.inspect_file, "Configuration file to describe")->type_name("FILE")->required();
-  add_global_flags(*inspect, raw);
-}
-
-void define_serve(CLI::App& app, RawValues& raw) {
-  auto* serve = app.add_subcommand("serve", "Tune a configuration file live in the browser");
-  serve->add_option("file", raw.serve_file, "Configuration file to tune")->type_name("FILE")->required();
-  serve->add_option("-p,--port", raw.serve_port, "Port to listen on (0: any free port)")
-      ->type_name("PORT")
-      ->capture_default_str()
-      ->check(port_range);
-  serve->add_option("--host", raw.serve.host, "Address to listen on")
-      ->type_name("ADDR")
-      ->capture_default_str()
-      ->check(utf8_text);
-  serve->add_flag("--open", raw.serve.open, "Open the address in the desktop's browser");
-  add_global_flags(*serve, raw);
-}
-
-void define_annotate(CLI::App& app, RawValues& raw) {
-  auto* annotate = app.add_subcommand("annotate", "Add decorators for the known settings of a plain configuration");
-  annotate->add_option("file", raw.annotate_file, "Configuration file to annotate")->type_name("FILE")->required();
-  annotate->add_flag("-w,--write", raw.annotate.write, "Write the file (default: print a unified diff)");
-  annotate->add_option("-f,--format", raw.annotate.format, "Output format (text, json)")
-      ->type_name("FORMAT")
-      ->capture_default_str()
-      ->check(one_of({"text", "json"}));
-  add_global_flags(*annotate, raw);
-}
-
-void define_help(CLI::App& app, RawValues& raw) {
-  auto* help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
-  help->add_option("command", raw.help_command, "The subcommand whose help to print")->type_name("COMMAND");
-  add_global_flags(*help, raw);
-}
-
-// Every subcommand, in the order the top level's help lists them.
-struct Subcommand {
-  std::string_view name;
-  void (*define)(CLI::App&, RawValues&);
-};
-constexpr Subcommand kSubcommands[] = {
-    {"parse", define_parse},     {"gui", define_gui},         {"validate", define_validate},
-    {"widgets", define_widgets}, {"docs", define_docs},       {"debug", define_debug},
-    {"set", define_set},         {"inspect", define_inspect}, {"serve", define_serve},
-    {"annotate", define_annotate}, {"help", define_help},
-};
-
-bool names_subcommand(std::string_view arg) {
-  return std::ranges::any_of(kSubcommands, [arg](const Subcommand& sub) { return sub.name == arg; });
-}
+bool names_subcommand(std::string_view arg) { return find_command(arg) != nullptr; }
 
 bool is_global_flag(std::string_view arg) {
   return arg == "-d" || arg == "--debug" || arg == "-v" || arg == "--verbose";
@@ -269,59 +169,28 @@ Needed needed_definitions(int argc, const char* const* argv) {
   return needed;
 }
 
-std::string version_text() { return std::string(PROGRAM_NAME) + " " + VERSION; }
-
 // The top level, then the subcommands `needed` asks for.
 void define(CLI::App& app, RawValues& raw, const Needed& needed) {
-  app.set_version_flag("-V,--version", version_text(), "Print version");
+  app.set_help_flag(std::string(help_flag().names), std::string(help_flag().help));
+  app.set_version_flag(std::string(version_flag().names), version_text(), std::string(version_flag().help));
   app.require_subcommand(1);
+  raw.global.resize(global_flags().size());
   add_global_flags(app, raw);
-  for (const Subcommand& sub : kSubcommands) {
-    if (needed.everything || sub.name == needed.subcommand) sub.define(app, raw);
+  const std::span<const CommandSpec> table = command_table();
+  raw.commands.resize(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (!needed.everything && table[i].name != needed.subcommand) continue;
+    add_global_flags(define_command(app, table[i], raw.commands[i]), raw);
   }
 }
 
-// The record of the subcommand the parser chose (any but help).
-Commands chosen_command(const CLI::App& chosen, RawValues& raw) {
-  const std::string& name = chosen.get_name();
-  if (name == "parse") {
-    raw.parse.file = raw.parse_file;
-    return std::move(raw.parse);
+// The chosen command's values, with which of them the command line gave.
+ParsedArguments parsed_arguments(const CLI::App& chosen, const CommandSpec& spec, RawValues& raw) {
+  std::vector<ArgumentValue>& values = raw.commands[static_cast<std::size_t>(&spec - command_table().data())];
+  for (std::size_t i = 0; i < spec.arguments.size(); ++i) {
+    values[i].given = chosen.count(std::string(spec.arguments[i].main_name())) > 0;
   }
-  if (name == "gui") {
-    GuiArgs args;
-    if (chosen.count("file") > 0) args.file = raw.gui_file;
-    args.port = *parse_port(raw.gui_port);
-    return args;
-  }
-  if (name == "validate") {
-    raw.validate.file = raw.validate_file;
-    return std::move(raw.validate);
-  }
-  if (name == "widgets") return WidgetsArgs{};
-  if (name == "docs") {
-    if (chosen.count("widget_type") > 0) raw.docs.widget_type = raw.docs_widget_type;
-    return std::move(raw.docs);
-  }
-  if (name == "set") {
-    raw.set.file = raw.set_file;
-    return std::move(raw.set);
-  }
-  if (name == "inspect") {
-    raw.inspect.file = raw.inspect_file;
-    return std::move(raw.inspect);
-  }
-  if (name == "serve") {
-    raw.serve.file = raw.serve_file;
-    raw.serve.port = *parse_port(raw.serve_port);
-    return std::move(raw.serve);
-  }
-  if (name == "annotate") {
-    raw.annotate.file = raw.annotate_file;
-    return std::move(raw.annotate);
-  }
-  raw.debug_args.file = raw.debug_file;
-  return std::move(raw.debug_args);
+  return ParsedArguments(spec.arguments, values);
 }
 
 // The usage error text: the parser's message, the usage of the command it
@@ -384,18 +253,22 @@ std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* ar
 
   // The parser requires exactly one subcommand.
   const CLI::App& chosen = *app.get_subcommands().front();
-  if (chosen.get_name() == "help") {
-    if (raw.help_command.empty()) return std::unexpected(on_stdout(0, top_level_help(app)));
+  const CommandSpec& spec = *find_command(chosen.get_name());
+  const ParsedArguments parsed = parsed_arguments(chosen, spec, raw);
+  if (spec.record == nullptr) {  // the help command
+    const std::string& help_command = parsed.value("command");
+    if (help_command.empty()) return std::unexpected(on_stdout(0, top_level_help(app)));
     for (const CLI::App* sub : app.get_subcommands({})) {
-      if (sub->get_name() == raw.help_command) {
+      if (sub->get_name() == help_command) {
         return std::unexpected(on_stdout(0, sub->help(PROGRAM_NAME)));
       }
     }
-    const CLI::ValidationError unknown("unrecognized subcommand '" + raw.help_command + "'");
+    const CLI::ValidationError unknown("unrecognized subcommand '" + help_command + "'");
     return std::unexpected(on_stderr(2, usage_error(app, unknown)));
   }
 
-  Cli cli{.command = chosen_command(chosen, raw), .debug = raw.debug, .verbose = raw.verbose};
+  const ParsedArguments global(global_flags(), raw.global);
+  Cli cli{.command = spec.record(parsed), .debug = global.flag("--debug"), .verbose = global.flag("--verbose")};
   return cli;
 }
 

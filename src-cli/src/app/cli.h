@@ -19,7 +19,6 @@ namespace dialsmith::cli {
 
 inline constexpr const char* PROGRAM_NAME = "dialsmith";
 inline constexpr const char* ABOUT = "A beautiful GUI generator for WezTerm configuration files";
-inline constexpr const char* VERSION = "0.1.0";
 inline constexpr std::uint16_t DEFAULT_PORT = 5173;
 
 struct ParseArgs {

@@ -5,16 +5,15 @@
 #include <cstdio>
 #include <new>
 #include <string_view>
-#include <type_traits>
 #include <variant>
 
 #include "app/cli.h"
-#include "commands/commands.h"
-#include "dialsmith_core/widgets/kinds/core.h"
+#include "app/command_table.h"
 #include "app/front_error.h"
 #include "app/logging.h"
 #include "app/output.h"
 #include "app/runtime.h"
+#include "dialsmith_core/widgets/kinds/core.h"
 
 namespace dialsmith::startup {
 namespace {
@@ -25,33 +24,8 @@ void write_stderr(std::string_view text) {
 }
 
 CommandResult dispatch(cli::Commands command) {
-  return std::visit(
-      [](auto&& args) -> CommandResult {
-        using Args = std::decay_t<decltype(args)>;
-        if constexpr (std::is_same_v<Args, cli::ParseArgs>) {
-          return commands::handle_parse(std::move(args));
-        } else if constexpr (std::is_same_v<Args, cli::GuiArgs>) {
-          return commands::handle_gui(std::move(args));
-        } else if constexpr (std::is_same_v<Args, cli::ValidateArgs>) {
-          return commands::handle_validate(std::move(args));
-        } else if constexpr (std::is_same_v<Args, cli::WidgetsArgs>) {
-          return commands::handle_widgets();
-        } else if constexpr (std::is_same_v<Args, cli::DocsArgs>) {
-          return commands::handle_docs(std::move(args));
-        } else if constexpr (std::is_same_v<Args, cli::DebugArgs>) {
-          return commands::handle_debug(std::move(args));
-        } else if constexpr (std::is_same_v<Args, cli::SetArgs>) {
-          return commands::handle_set(std::move(args));
-        } else if constexpr (std::is_same_v<Args, cli::InspectArgs>) {
-          return commands::handle_inspect(std::move(args));
-        } else if constexpr (std::is_same_v<Args, cli::ServeArgs>) {
-          return commands::handle_serve(std::move(args));
-        } else {
-          static_assert(std::is_same_v<Args, cli::AnnotateArgs>);
-          return commands::handle_annotate(std::move(args));
-        }
-      },
-      std::move(command));
+  // Every record the parser yields belongs to a command of the table.
+  return cli::command_of(command)->run(std::move(command));
 }
 
 // Flushes standard output and gives the exit status: a lost write is an
