@@ -36,6 +36,7 @@ TEST(Inspect, ExactOutputAndStatus) {
        "      \"id\": \"widget-font-size\",\n"
        "      \"kind\": \"slider\",\n"
        "      \"key\": \"config.font_size\",\n"
+       "      \"setting\": \"font_size\",\n"
        "      \"label\": \"Font Size\",\n"
        "      \"tooltip\": null,\n"
        "      \"enabled\": true,\n"
@@ -142,12 +143,62 @@ TEST(Inspect, NotEditableAndDuplicates) {
   EXPECT_EQ(plain["widgets"][0]["editable"], false);
   EXPECT_TRUE(plain["widgets"][0]["not_editable_reason"].is_string());
 
-  // config.font_size and config.font.size share an id: one widget, from the last.
+  // config.font_size and config.font.size would share an id but set two
+  // settings: two widgets, each with an id of its own.
   const nlohmann::json doubled = inspect(fixture("duplicate_ids.lua"));
-  ASSERT_EQ(doubled["widgets"].size(), 2u);
-  EXPECT_EQ(doubled["widgets"][0]["key"], "config.font.size");
-  EXPECT_EQ(doubled["widgets"][0]["value"], 16.0);
-  EXPECT_EQ(doubled["widgets"][0]["occurrences"], 2);
+  ASSERT_EQ(doubled["widgets"].size(), 3u);
+  EXPECT_EQ(doubled["widgets"][0]["id"], "widget-font-size");
+  EXPECT_EQ(doubled["widgets"][2]["id"], "widget-font--size");
+  EXPECT_EQ(doubled["widgets"][2]["key"], "config.font.size");
+  EXPECT_EQ(doubled["widgets"][2]["value"], 16.0);
+}
+
+// Every widget names the setting it sets, whatever the style: table style
+// nested three deep, equal bare keys under different tables, a local data
+// table that is not the configuration, and one setting assigned twice.
+TEST(Inspect, SettingPaths) {
+  struct Expected {
+    std::string id;
+    std::string key;
+    nlohmann::json setting;
+    nlohmann::json value;
+    int line;
+    int occurrences;
+  };
+  const std::vector<std::pair<std::string, std::vector<Expected>>> files = {
+      {"paths/table.lua",
+       {
+           {"font-size-line-6", "font_size", nullptr, 20.0, 6, 1},
+           {"widget-font-size", "font_size", "font_size", 14.0, 27, 2},
+           {"foreground", "foreground", "colors.foreground", "#c0caf5", 14, 1},
+           {"widget-colors--tab-bar--active-tab--bg-color", "bg_color", "colors.tab_bar.active_tab.bg_color",
+            "#7aa2f7", 18, 1},
+           {"widget-colors--tab-bar--inactive-tab--bg-color", "bg_color", "colors.tab_bar.inactive_tab.bg_color",
+            "#1a1b26", 22, 1},
+       }},
+      {"paths/builder.lua",
+       {
+           {"widget-colors-foreground", "config.colors.foreground", "colors.foreground", "#c0caf5", 5, 1},
+           {"widget-window-background-opacity", "config.window_background_opacity", "window_background_opacity", 0.9,
+            7, 1},
+           {"widget-font-size", "config.font_size", "font_size", 13.0, 9, 1},
+       }},
+  };
+  for (const auto& [name, expected] : files) {
+    SCOPED_TRACE(name);
+    const nlohmann::json doc = inspect(fixture(name));
+    ASSERT_EQ(doc["widgets"].size(), expected.size()) << doc.dump(2);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const nlohmann::json& widget = doc["widgets"][i];
+      SCOPED_TRACE(expected[i].id);
+      EXPECT_EQ(widget["id"], expected[i].id);
+      EXPECT_EQ(widget["key"], expected[i].key);
+      EXPECT_EQ(widget["setting"], expected[i].setting);
+      EXPECT_EQ(widget["value"], expected[i].value);
+      EXPECT_EQ(widget["line"], expected[i].line);
+      EXPECT_EQ(widget["occurrences"], expected[i].occurrences);
+    }
+  }
 }
 
 // A table-style file with a byte-order mark and CRLF line ends: lines count

@@ -257,6 +257,40 @@ TEST(ServeApi, WritesChainOnTheirVersions) {
   EXPECT_EQ(server.file_bytes(), expected);
 }
 
+// A decorator's enabled=false holds for the API as for `set`: 422 with the
+// reason, the file untouched. A nested setting is written by the id of its path.
+TEST(ServeApi, DisabledSettingAndNestedPaths) {
+  const std::string original =
+      "return {\n"
+      "  -- <<TUNER-START>>\n"
+      "  -- @ui:slider(min=8, max=32, step=1, enabled=false) type=int\n"
+      "  font_size = 13,\n"
+      "  colors = { tab_bar = {\n"
+      "    active_tab = {\n"
+      "      -- @ui:color_picker(format=\"hex\") type=color\n"
+      "      bg_color = '#7aa2f7',\n"
+      "    },\n"
+      "    inactive_tab = {\n"
+      "      -- @ui:color_picker(format=\"hex\") type=color\n"
+      "      bg_color = '#1a1b26',\n"
+      "    },\n"
+      "  } },\n"
+      "  -- <<TUNER-END>>\n"
+      "}\n";
+  ServerUnderTest server(original);
+  const HttpReply disabled = server.put("font-size", {{"value", 14}, {"version", server.version()}});
+  EXPECT_EQ(disabled.status, 422);
+  EXPECT_NE(disabled.body.find("enabled=false"), std::string::npos) << disabled.body;
+  EXPECT_EQ(server.file_bytes(), original);
+
+  const HttpReply nested = server.put("widget-colors--tab-bar--inactive-tab--bg-color",
+                                      {{"value", "#000000"}, {"version", server.version()}});
+  ASSERT_EQ(nested.status, 200) << nested.body;
+  std::string expected = original;
+  expected.replace(expected.find("'#1a1b26'"), 9, "'#000000'");
+  EXPECT_EQ(server.file_bytes(), expected);
+}
+
 // Writing through a symlink replaces the target and keeps the link.
 TEST(ServeApi, WriteThroughSymlink) {
   const std::string original = example_text();

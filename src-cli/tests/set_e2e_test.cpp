@@ -166,6 +166,34 @@ TEST(Set, ChangesTheLiteralOnly) {
   check_set_cases(cases);
 }
 
+// A setting is named by its id, its setting path or its written key; a key
+// that several settings share must be named by path.
+TEST(Set, SettingPaths) {
+  const std::string table = read_file(fixture("paths/table.lua"));
+  const std::string builder = read_file(fixture("paths/builder.lua"));
+  const SetCase cases[] = {
+      {"nested path", table, {}, {"colors.tab_bar.inactive_tab.bg_color=#000000"},
+       "bg_color: \"#1a1b26\" → \"#000000\" (line 22)\n", replaced(table, "\"#1a1b26\"", "\"#000000\"")},
+      {"path of a setting assigned twice: the last one", table, {}, {"font_size=15"},
+       "font_size: 14 → 15 (line 27, the last of 2 assignments)\n", replaced(table, "= 14,", "= 15,")},
+      {"id of a nested setting", table, {}, {"widget-colors--tab-bar--active-tab--bg-color=#111111"},
+       "bg_color: \"#7aa2f7\" → \"#111111\" (line 18)\n", replaced(table, "\"#7aa2f7\"", "\"#111111\"")},
+      {"the local data table by its id", table, {}, {"font-size-line-6=21"}, "font_size: 20 → 21 (line 6)\n",
+       replaced(table, "= 20,", "= 21,")},
+      {"builder path and single quotes kept", table, {}, {"colors.foreground=#ffffff"},
+       "foreground: '#c0caf5' → '#ffffff' (line 14)\n", replaced(table, "'#c0caf5'", "'#ffffff'")},
+      {"builder style by path", builder, {}, {"colors.foreground=#ffffff"},
+       "config.colors.foreground: \"#c0caf5\" → \"#ffffff\" (line 5)\n", replaced(builder, "#c0caf5", "#ffffff")},
+      {"a key two settings share", table, {}, {"bg_color=#000000"}, "", std::nullopt, 1,
+       "Error: Cannot set 'bg_color' in {file}\n\nCaused by:\n    'bg_color' names 2 settings in this file "
+       "(colors.tab_bar.active_tab.bg_color, colors.tab_bar.inactive_tab.bg_color); name one by its setting path\n"},
+      {"a disabled setting is refused", builder, {}, {"font_size=14"}, "", std::nullopt, 1,
+       "Error: Refused value '14' for 'font_size' (line 9)\n\nCaused by:\n    the setting is disabled: its "
+       "decorator says enabled=false (line 8)\n"},
+  };
+  check_set_cases(cases);
+}
+
 TEST(Set, DryRunAndJson) {
   const SetCase cases[] = {
       {"dry run prints a diff and writes nothing", kSlider, {"--dry-run"}, {"config.font_size=14"},

@@ -2,10 +2,9 @@
 
 #include <span>
 
-#include <nlohmann/json.hpp>
-
 #include "dialsmith_core/edit/config_file.h"
 #include "dialsmith_core/inspect/inspect.h"
+#include "dialsmith_core/model/config_model.h"
 #include "dialsmith_core/text/json_writer.h"
 #include "app/runtime.h"
 
@@ -35,15 +34,12 @@ std::string unreadable_document(const std::string& shown_name, const std::string
   return out.take();
 }
 
-// The key of the widget `id` (or of the entry with key `id`) in a document.
-std::string key_in_document(const std::string& document, const std::string& id) {
-  const nlohmann::json parsed = nlohmann::json::parse(document, nullptr, false);
-  if (parsed.is_object() && parsed.contains("widgets")) {
-    for (const auto& widget : parsed["widgets"]) {
-      if (widget.value("id", "") == id) return widget.value("key", id);
-    }
-  }
-  return id;
+// The written key of the setting `id` names in `text` (by id, path or key),
+// or `id` itself when it names none.
+std::string key_of(std::string_view text, const std::string& id) {
+  const dialsmith_core::model::ConfigModel config = dialsmith_core::model::ConfigModel::build(text);
+  const auto found = config.find(id);
+  return found ? std::string((*found)->site.key) : id;
 }
 
 }  // namespace
@@ -115,7 +111,7 @@ WriteOutcome ServeState::write(const std::string& id, dialsmith_core::widgets::t
         break;
     }
     WriteOutcome outcome = outcome_locked(kind);
-    outcome.key = key_in_document(document_, id);
+    outcome.key = key_of(*text_, id);
     outcome.error = std::move(plan.error());
     return outcome;
   }

@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "dialsmith_core/lua/literal.h"
 #include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/lua/literal.h"
+#include "dialsmith_core/model/config_model.h"
 #include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/text/numbers.h"
 #include "dialsmith_core/text/unicode.h"
@@ -48,18 +49,14 @@ std::string refusal_text(const DialsmithError& error) {
 
 // Names the settings of the text: its first keys (each once, in the order
 // they first appear) and how many more there are.
-std::string unknown_key_message(std::string_view text, std::string_view key) {
+std::string unknown_key_message(const model::ConfigModel& config, std::string_view key) {
   std::vector<std::string_view> keys;  // the first KEYS_NAMED
   std::unordered_set<std::string_view> seen;
-  // The text scanned before the request was matched, so the walk succeeds.
-  (void)parser::for_each_site(
-      text,
-      [&](const DecoratorSite& site) {
-        if (seen.contains(site.key) || !parser::decorator_line_parses(site.decorator)) return;
-        seen.insert(site.key);
-        if (keys.size() < KEYS_NAMED) keys.push_back(site.key);
-      },
-      [](ScanProblem::Kind, std::size_t, std::string_view) {});
+  for (const model::Setting& setting : config.settings()) {
+    if (seen.contains(setting.site.key)) continue;
+    seen.insert(setting.site.key);
+    if (keys.size() < KEYS_NAMED) keys.push_back(setting.site.key);
+  }
   std::string message = "no setting '" + std::string(key) + "' in this file";
   if (keys.empty()) return message + ": it has no annotated settings between the tuner markers";
   message += "; its settings are: ";
@@ -71,43 +68,6 @@ std::string unknown_key_message(std::string_view text, std::string_view key) {
     message += " and " + std::to_string(seen.size() - KEYS_NAMED) + " more (dialsmith parse FILE lists them all)";
   }
   return message;
-}
-
-// The entry a request names: the last one with its key, or, when no key
-// matches, the last one with its widget id (entries whose decorator parses).
-struct Match {
-  std::optional<DecoratorSite> site;
-  std::size_t occurrences = 0;
-};
-
-// One walk matches every request by key; a second, only when some request
-// matched no key, matches those by widget id.
-Result<std::vector<Match>> find_entries(std::string_view text, std::span<const ChangeRequest> requests) {
-  std::vector<Match> matches(requests.size());
-  auto match_by = [&](bool by_id) -> Result<void> {
-    std::vector<bool> open(requests.size());
-    for (std::size_t i = 0; i < requests.size(); ++i) open[i] = !by_id || matches[i].occurrences == 0;
-    // The key walk always runs: it also reports a text that does not scan.
-    if (by_id && std::ranges::find(open, true) == open.end()) return {};
-    return parser::for_each_site(
-        text,
-        [&](const DecoratorSite& site) {
-          const std::string id = by_id ? WidgetFactory::generate_widget_id(site.key) : std::string();
-          const std::string_view name = by_id ? std::string_view(id) : site.key;
-          std::optional<bool> valid;  // the decorator is checked once, when a request names the site
-          for (std::size_t i = 0; i < requests.size(); ++i) {
-            if (!open[i] || requests[i].key != name) continue;
-            if (!valid) valid = parser::decorator_line_parses(site.decorator);
-            if (!*valid) return;
-            matches[i].site = site;
-            ++matches[i].occurrences;
-          }
-        },
-        [](ScanProblem::Kind, std::size_t, std::string_view) {});
-  };
-  if (Result<void> walked = match_by(false); !walked) return fail(std::move(walked.error()));
-  if (Result<void> walked = match_by(true); !walked) return fail(std::move(walked.error()));
-  return matches;
 }
 
 enum class ValueKind { Number, String, Color, Boolean, Other };
@@ -180,9 +140,8 @@ std::optional<int> grid_decimals(const Widget& widget) {
 
 // The widget of an entry: from the value in the file, or, when that value is
 // one the widget refuses (a broken file being repaired), from the requested one.
-Result<widgets::registry::WidgetBox> build_widget(const ConfigEntry& entry, const Result<WidgetValue>& current,
-                                                  const WidgetValue& requested) {
-  const std::string id = WidgetFactory::generate_widget_id(entry.key);
+Result<widgets::registry::WidgetBox> build_widget(const std::string& id, const ConfigEntry& entry,
+                                                  const Result<WidgetValue>& current, const WidgetValue& requested) {
   auto& registry = widgets::registry::GLOBAL_REGISTRY();
   if (current) {
     Result<widgets::registry::WidgetBox> widget = registry.create_widget(id, entry.key, entry.annotation, *current);
@@ -197,11 +156,18 @@ struct Planned {
   std::size_t length = 0;
 };
 
-EditResult<Planned> plan_one(std::string_view text, const Match& match, const ChangeRequest& request) {
-  if (!match.site) return edit_error(EditError::Kind::UnknownKey, unknown_key_message(text, request.key), request.key);
+EditResult<Planned> plan_one(const model::ConfigModel& config, const ChangeRequest& request) {
+  const std::string_view text = config.text();
+  const auto found = config.find(request.key);
+  if (!found) {
+    const bool unknown = found.error().kind == model::LookupError::Kind::Unknown;
+    return edit_error(EditError::Kind::UnknownKey,
+                      unknown ? unknown_key_message(config, request.key) : found.error().message, request.key);
+  }
+  const model::Setting& setting = **found;
   // The site's decorator was checked, so its entry is made.
-  Result<ConfigEntry> made = parser::entry_of_site(text, *match.site);
-  if (!made) return edit_error(EditError::Kind::Scan, made.error().message(), request.key, match.site->line);
+  Result<ConfigEntry> made = config.entry(setting);
+  if (!made) return edit_error(EditError::Kind::Scan, made.error().message(), request.key, setting.site.line);
   const ConfigEntry& entry = *made;
 
   const std::expected<Literal, std::string> literal =
@@ -213,8 +179,14 @@ EditResult<Planned> plan_one(std::string_view text, const Match& match, const Ch
   EditResult<WidgetValue> requested = requested_value(request, kind, entry);
   if (!requested) return std::unexpected(std::move(requested).error());
 
-  Result<widgets::registry::WidgetBox> widget = build_widget(entry, current, *requested);
+  Result<widgets::registry::WidgetBox> widget = build_widget(setting.id, entry, current, *requested);
   if (!widget) return edit_error(EditError::Kind::Refused, refusal_text(widget.error()), request.key, entry.line);
+  if (!(*widget)->config().enabled) {
+    return edit_error(EditError::Kind::Refused,
+                      "the setting is disabled: its decorator says enabled=false (line " +
+                          std::to_string(entry.decorator_line) + ")",
+                      request.key, entry.line);
+  }
   if (Result<void> valid = (*widget)->validate_value(*requested); !valid) {
     return edit_error(EditError::Kind::Refused, refusal_text(valid.error()), request.key, entry.line);
   }
@@ -258,20 +230,19 @@ EditResult<Planned> plan_one(std::string_view text, const Match& match, const Ch
   planned.change.new_literal = std::move(new_literal);
   planned.change.adjusted = !(written == *requested);
   planned.change.value = std::move(written);
-  planned.change.occurrences = match.occurrences;
+  planned.change.occurrences = setting.occurrences;
   return planned;
 }
 
 }  // namespace
 
-
 EditResult<SplicePlan> plan_splices(std::string_view text, std::span<const ChangeRequest> requests) {
-  Result<std::vector<Match>> matches = find_entries(text, requests);
-  if (!matches) return edit_error(EditError::Kind::Scan, matches.error().message());
+  const model::ConfigModel config = model::ConfigModel::build(text);
+  if (config.error()) return edit_error(EditError::Kind::Scan, *config.error());
 
   std::vector<Planned> planned;
   for (std::size_t i = 0; i < requests.size(); ++i) {
-    EditResult<Planned> one = plan_one(text, (*matches)[i], requests[i]);
+    EditResult<Planned> one = plan_one(config, requests[i]);
     if (!one) return std::unexpected(std::move(one).error());
     // A later request for the same entry replaces the earlier one.
     std::erase_if(planned, [&](const Planned& earlier) { return earlier.offset == one->offset; });

@@ -244,11 +244,11 @@ TEST_F(PlanEditsTest, Failures) {
         "no setting 'config.font_sise' in this file; its settings are: config.font_size, config.color_scheme, "
         "config.bg, config.font, config.size",
         "config.font_sise", 0}},
-      {"unknown key among many", builder(many), requests({{"k1", "14"}}),
+      {"unknown key among many", builder(many), requests({{"k13", "14"}}),
        {Kind::UnknownKey,
-        "no setting 'k1' in this file; its settings are: config.k1, config.k2, config.k3, config.k4, config.k5, "
+        "no setting 'k13' in this file; its settings are: config.k1, config.k2, config.k3, config.k4, config.k5, "
         "config.k6, config.k7, config.k8, config.k9, config.k10 and 2 more (dialsmith parse FILE lists them all)",
-        "k1", 0}},
+        "k13", 0}},
       {"no settings at all", builder(""), requests({{"font_size", "14"}}),
        {Kind::UnknownKey, "no setting 'font_size' in this file: it has no annotated settings between the tuner markers",
         "font_size", 0}},

@@ -1,8 +1,7 @@
-// The inspect document (layout in inspect.h), made in two walks over the
-// text. The first keeps, per widget id, only views of the last entry's site
-// and the count of its entries, plus the scan's problems; the second makes one
-// widget at a time, writes it and drops it, passing the document on in pieces.
-// So memory stays about that of the text, whatever the document's size.
+// The inspect document (layout in inspect.h), written from the configuration
+// model: one widget at a time is made, written and dropped, and the document
+// is passed on in pieces, so memory stays about that of the text and the
+// model, whatever the document's size.
 #include "dialsmith_core/inspect/inspect.h"
 
 #include <algorithm>
@@ -17,40 +16,32 @@
 #include "dialsmith_core/text/json_writer.h"
 #include "dialsmith_core/decorator/parser.h"
 #include "dialsmith_core/scan/scanner.h"
-#include "dialsmith_core/widgets/factory.h"
+#include "dialsmith_core/model/config_model.h"
 #include "dialsmith_core/widgets/registry.h"
 
 namespace dialsmith_core::inspect {
 namespace {
 
 using parser::ConfigEntry;
-using parser::DecoratorSite;
 using parser::ScanProblem;
-using widgets::factory::WidgetFactory;
 using widgets::traits::WidgetValue;
 
 // Pieces of about this size go to the sink.
 constexpr std::size_t kPieceSize = 64 * 1024;
 
-// One widget id: the site of the last entry with it (its decorator parses)
-// and how many entries have it.
-struct Slot {
-  DecoratorSite site;
-  std::size_t occurrences = 0;
+// A setting's widget, with the entry it was made from.
+struct Built {
+  ConfigEntry entry;
+  widgets::registry::WidgetBox widget;
 };
 
-// A decorator that gave no entry, as views into the text.
-struct SiteProblem {
-  ScanProblem::Kind kind;
-  std::size_t line = 0;
-  std::string_view decorator;
-};
-
-struct Survey {
-  std::optional<std::string> error;
-  std::vector<Slot> widgets;          // ids in the order they first appear
-  std::vector<SiteProblem> problems;  // in line order
-};
+Result<Built> build(const model::ConfigModel& config, const model::Setting& setting) {
+  Result<ConfigEntry> entry = config.entry(setting);
+  if (!entry) return fail(std::move(entry.error()));
+  Result<widgets::registry::WidgetBox> made = config.widget(setting);
+  if (!made) return fail(std::move(made.error()));
+  return Built{.entry = std::move(*entry), .widget = std::move(*made)};
+}
 
 std::string_view problem_kind(ScanProblem::Kind kind) {
   switch (kind) {
@@ -64,56 +55,6 @@ std::string_view problem_kind(ScanProblem::Kind kind) {
       return "not_an_assignment";
   }
   return "unknown";
-}
-
-// The first walk: decorators are only checked, and ids are indexed by their
-// hash, so nothing but views and counts is kept per widget.
-Survey survey_text(std::string_view text) {
-  Survey result;
-  // Slots by the hash of their id; two ids that share a hash are told apart
-  // by the ids themselves.
-  std::unordered_multimap<std::size_t, std::size_t> index;
-  const std::hash<std::string_view> hash;
-  auto walked = parser::for_each_site(
-      text,
-      [&](const DecoratorSite& site) {
-        if (!parser::decorator_line_parses(site.decorator)) {
-          result.problems.push_back(SiteProblem{ScanProblem::Kind::DecoratorFailed, site.decorator_line,
-                                                site.decorator});
-          return;
-        }
-        const std::string id = WidgetFactory::generate_widget_id(site.key);
-        const std::size_t id_hash = hash(id);
-        for (auto [at, end] = index.equal_range(id_hash); at != end; ++at) {
-          Slot& slot = result.widgets[at->second];
-          if (slot.site.key == site.key || WidgetFactory::generate_widget_id(slot.site.key) == id) {
-            slot.site = site;
-            ++slot.occurrences;
-            return;
-          }
-        }
-        index.emplace(id_hash, result.widgets.size());
-        result.widgets.push_back(Slot{.site = site, .occurrences = 1});
-      },
-      [&](ScanProblem::Kind kind, std::size_t line, std::string_view decorator) {
-        result.problems.push_back(SiteProblem{kind, line, decorator});
-      });
-  if (!walked) result.error = walked.error().message();
-  return result;
-}
-
-// A slot's widget, with the entry it was made from.
-struct Built {
-  ConfigEntry entry;
-  widgets::registry::WidgetBox widget;
-};
-
-Result<Built> build(std::string_view text, const Slot& slot) {
-  Result<ConfigEntry> entry = parser::entry_of_site(text, slot.site);
-  if (!entry) return fail(std::move(entry.error()));
-  Result<widgets::registry::WidgetBox> made = WidgetFactory::create_from_entry(*entry);
-  if (!made) return fail(std::move(made.error()));
-  return Built{.entry = std::move(*entry), .widget = std::move(*made)};
 }
 
 void write_optional(json::JsonWriter& writer, const std::optional<std::string>& text) {
@@ -165,7 +106,7 @@ void write_render_data(json::JsonWriter& writer, const widgets::traits::RenderDa
   writer.end_object();
 }
 
-void write_widget(json::JsonWriter& writer, std::string_view text, const Built& built, std::size_t occurrences) {
+void write_widget(json::JsonWriter& writer, std::string_view text, const model::Setting& setting, const Built& built) {
   const ConfigEntry& entry = built.entry;
   const widgets::traits::WidgetConfig& config = built.widget->config();
   const auto literal = lua::editable_literal(text, entry.value, entry.value_offset + entry.value_length);
@@ -177,6 +118,8 @@ void write_widget(json::JsonWriter& writer, std::string_view text, const Built& 
   writer.string(ast::kind_name(entry.annotation.ui_type));
   writer.key("key");
   writer.string(config.key);
+  writer.key("setting");
+  write_optional(writer, setting.path);
   writer.key("label");
   writer.string(config.label);
   writer.key("tooltip");
@@ -190,7 +133,7 @@ void write_widget(json::JsonWriter& writer, std::string_view text, const Built& 
   writer.key("decorator_line");
   writer.unsigned_integer(entry.decorator_line);
   writer.key("occurrences");
-  writer.unsigned_integer(occurrences);
+  writer.unsigned_integer(setting.occurrences);
   writer.key("editable");
   writer.boolean(literal.has_value());
   writer.key("not_editable_reason");
@@ -220,7 +163,7 @@ void write_problem(json::JsonWriter& writer, std::size_t line, std::string_view 
   writer.end_object();
 }
 
-void write_scan_problem(json::JsonWriter& writer, const SiteProblem& problem) {
+void write_scan_problem(json::JsonWriter& writer, const model::SiteProblem& problem) {
   std::string message;
   if (problem.kind == ScanProblem::Kind::DecoratorFailed) {
     // The check of the first walk kept no error; the parse gives it again.
@@ -233,15 +176,17 @@ void write_scan_problem(json::JsonWriter& writer, const SiteProblem& problem) {
 }
 
 // A "widget_failed" problem; the widget is made again for its error.
-void write_failed_widget(json::JsonWriter& writer, std::string_view text, const Slot& slot) {
-  const Result<Built> built = build(text, slot);
+void write_failed_widget(json::JsonWriter& writer, const model::ConfigModel& config, const model::Setting& setting) {
+  const Result<Built> built = build(config, setting);
   const std::string message = built ? std::string() : built.error().message();
-  write_problem(writer, slot.site.line, "widget_failed", &slot.site.key, slot.site.decorator, message);
+  write_problem(writer, setting.site.line, "widget_failed", &setting.site.key, setting.site.decorator, message);
 }
 
 template <typename Write>
 InspectSummary write_document(std::string_view text, const InspectOptions& options, Write&& write) {
-  const Survey survey = survey_text(text);
+  const model::ConfigModel config = model::ConfigModel::build(text);
+  const std::span<const model::Setting> settings = config.settings();
+  const std::span<const model::SiteProblem> problems = config.problems();
   json::JsonWriter writer;
   writer.begin_object();
   writer.key("file");
@@ -251,44 +196,41 @@ InspectSummary write_document(std::string_view text, const InspectOptions& optio
     writer.string(*options.version);
   }
   writer.key("error");
-  write_optional(writer, survey.error);
+  write_optional(writer, config.error());
 
   writer.key("widgets");
   writer.begin_array();
-  std::vector<std::size_t> failed;  // slots whose widget could not be made
-  for (std::size_t i = 0; i < survey.widgets.size(); ++i) {
-    const Slot& slot = survey.widgets[i];
-    const Result<Built> built = build(text, slot);
+  std::vector<std::size_t> failed;  // settings whose widget could not be made
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    const Result<Built> built = build(config, settings[i]);
     if (!built) {
       failed.push_back(i);
       continue;
     }
-    write_widget(writer, text, *built, slot.occurrences);
+    write_widget(writer, text, settings[i], *built);
     if (writer.str().size() >= kPieceSize) writer.drain(write);
   }
   writer.end_array();
 
   // The scan's problems and the failed widgets in one line order; on equal
   // lines the scan's come first, and failed widgets keep the widgets' order.
-  std::ranges::stable_sort(failed, {}, [&](std::size_t i) { return survey.widgets[i].site.line; });
+  std::ranges::stable_sort(failed, {}, [&](std::size_t i) { return settings[i].site.line; });
   writer.key("problems");
   writer.begin_array();
-  auto scan = survey.problems.begin();
+  auto scan = problems.begin();
   auto widget = failed.begin();
-  while (scan != survey.problems.end() || widget != failed.end()) {
-    if (widget == failed.end() ||
-        (scan != survey.problems.end() && scan->line <= survey.widgets[*widget].site.line)) {
+  while (scan != problems.end() || widget != failed.end()) {
+    if (widget == failed.end() || (scan != problems.end() && scan->line <= settings[*widget].site.line)) {
       write_scan_problem(writer, *scan++);
     } else {
-      write_failed_widget(writer, text, survey.widgets[*widget++]);
+      write_failed_widget(writer, config, settings[*widget++]);
     }
     if (writer.str().size() >= kPieceSize) writer.drain(write);
   }
   writer.end_array();
   writer.end_object();
   writer.drain(write);
-  return InspectSummary{.scan_failed = survey.error.has_value(),
-                        .problem_count = survey.problems.size() + failed.size()};
+  return InspectSummary{.scan_failed = config.error().has_value(), .problem_count = problems.size() + failed.size()};
 }
 
 }  // namespace
@@ -312,9 +254,9 @@ InspectSummary write_inspect_document(std::string_view text, const InspectOption
 }
 
 bool has_findings(std::string_view text) {
-  const Survey survey = survey_text(text);
-  if (survey.error || !survey.problems.empty()) return true;
-  return std::ranges::any_of(survey.widgets, [&](const Slot& slot) { return !build(text, slot); });
+  const model::ConfigModel config = model::ConfigModel::build(text);
+  if (config.error() || !config.problems().empty()) return true;
+  return std::ranges::any_of(config.settings(), [&](const model::Setting& setting) { return !config.widget(setting); });
 }
 
 std::string content_version(std::string_view text) {

@@ -44,6 +44,7 @@ TEST_F(InspectTest, DocumentLayout) {
       "id": "widget-font-size",
       "kind": "slider",
       "key": "config.font_size",
+      "setting": "font_size",
       "label": "Font Size",
       "tooltip": null,
       "enabled": true,
@@ -116,26 +117,33 @@ TEST_F(InspectTest, ProblemsInLineOrder) {
   EXPECT_EQ(problems[1]["message"], "Missing required parameter: min/max for slider");
 }
 
-// One widget per id, where the id first appears, built from the last entry
-// (the one Lua uses); two keys with one id count together.
-TEST_F(InspectTest, DuplicateIdsAreOneWidget) {
+// One widget per setting, where the setting first appears, built from its
+// last assignment (the one Lua uses). Keys whose ids would meet but set
+// different settings are two widgets with ids of their paths.
+TEST_F(InspectTest, OneWidgetPerSetting) {
   const std::string text = region(
       "-- @ui:slider(min=8, max=72)\n"
       "config.font_size = 12\n"
       "-- @ui:select(options=\"Dark, Light\") type=string\n"
       "config.color_scheme = \"Dark\"\n"
       "-- @ui:slider(min=8, max=72)\n"
-      "config.font.size = 16\n");
+      "config.font.size = 16\n"
+      "-- @ui:slider(min=8, max=72)\n"
+      "config.font_size = 14\n");
   const nlohmann::json widgets = parsed(text)["widgets"];
-  ASSERT_EQ(widgets.size(), 2u);
+  ASSERT_EQ(widgets.size(), 3u) << widgets.dump(2);
   EXPECT_EQ(widgets[0]["id"], "widget-font-size");
-  EXPECT_EQ(widgets[0]["key"], "config.font.size");
-  EXPECT_EQ(widgets[0]["value"], 16.0);
-  EXPECT_EQ(widgets[0]["line"], 7);
-  EXPECT_EQ(widgets[0]["decorator_line"], 6);
+  EXPECT_EQ(widgets[0]["setting"], "font_size");
+  EXPECT_EQ(widgets[0]["value"], 14.0);
+  EXPECT_EQ(widgets[0]["line"], 9);
+  EXPECT_EQ(widgets[0]["decorator_line"], 8);
   EXPECT_EQ(widgets[0]["occurrences"], 2);
   EXPECT_EQ(widgets[1]["id"], "widget-color-scheme");
   EXPECT_EQ(widgets[1]["occurrences"], 1);
+  EXPECT_EQ(widgets[2]["id"], "widget-font--size");
+  EXPECT_EQ(widgets[2]["setting"], "font.size");
+  EXPECT_EQ(widgets[2]["key"], "config.font.size");
+  EXPECT_EQ(widgets[2]["occurrences"], 1);
 }
 
 // When the entry Lua uses cannot make a widget, the id has none, even if an

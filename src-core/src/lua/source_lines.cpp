@@ -19,26 +19,32 @@ std::string closing_bracket(int level) { return "]" + std::string(static_cast<st
 
 }  // namespace
 
+SourceLines::SourceLines(std::string_view text)
+    : text_(text), pos_(text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0) {}
+
+std::optional<SourceLine> SourceLines::next() {
+  if (pos_ >= text_.size()) return std::nullopt;
+  const std::size_t feed = text_.find('\n', pos_);
+  SourceLine line{.number = ++number_, .begin = pos_, .content = {}, .ending = {}};
+  if (feed == std::string_view::npos) {
+    line.content = text_.substr(pos_);
+    pos_ = text_.size();
+  } else {
+    line.content = text_.substr(pos_, feed - pos_);
+    line.ending = text_.substr(feed, 1);
+    if (line.content.ends_with('\r')) {
+      line.content.remove_suffix(1);
+      line.ending = text_.substr(feed - 1, 2);
+    }
+    pos_ = feed + 1;
+  }
+  return line;
+}
+
 std::vector<SourceLine> split_lines(std::string_view text) {
   std::vector<SourceLine> lines;
-  std::size_t pos = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-  while (pos < text.size()) {
-    const std::size_t feed = text.find('\n', pos);
-    SourceLine line{.number = lines.size() + 1, .begin = pos, .content = {}, .ending = {}};
-    if (feed == std::string_view::npos) {
-      line.content = text.substr(pos);
-      pos = text.size();
-    } else {
-      line.content = text.substr(pos, feed - pos);
-      line.ending = text.substr(feed, 1);
-      if (line.content.ends_with('\r')) {
-        line.content.remove_suffix(1);
-        line.ending = text.substr(feed - 1, 2);
-      }
-      pos = feed + 1;
-    }
-    lines.push_back(line);
-  }
+  SourceLines reader(text);
+  while (std::optional<SourceLine> line = reader.next()) lines.push_back(*line);
   return lines;
 }
 

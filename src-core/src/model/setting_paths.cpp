@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "dialsmith_core/lua/source_lines.h"
 #include "dialsmith_core/text/unicode.h"
@@ -43,10 +45,11 @@ std::string_view assigned_name(std::string_view key) {
 }
 
 // The names of `return NAME` statements: the tables a configuration returns.
-std::set<std::string, std::less<>> returned_names(const std::vector<lua::SourceLine>& lines) {
+std::set<std::string, std::less<>> returned_names(std::string_view source) {
   std::set<std::string, std::less<>> names;
-  for (const lua::SourceLine& line : lines) {
-    std::string_view t = text::trim(line.content);
+  lua::SourceLines lines(source);
+  while (const std::optional<lua::SourceLine> line = lines.next()) {
+    std::string_view t = text::trim(line->content);
     if (!t.starts_with("return ")) continue;
     t = text::trim(t.substr(7));
     if (t.ends_with(';')) t = text::trim(t.substr(0, t.size() - 1));
@@ -67,6 +70,24 @@ std::optional<std::pair<std::string_view, std::string_view>> split_unpaired(std:
   return std::nullopt;
 }
 
+// The keys of tables opened one inside the other on one line, after the
+// first: `{ tab_bar = { active_tab = {` -> tab_bar, active_tab. `rest` is
+// the value after its first brace. Empty when the line holds anything else.
+std::vector<std::string_view> chained_tables(std::string_view rest) {
+  std::vector<std::string_view> keys;
+  rest = text::trim(rest);
+  while (!rest.empty() && !rest.starts_with("--")) {
+    const std::size_t equal = rest.find('=');
+    if (equal == std::string_view::npos) return {};
+    const std::string_view key = text::trim(rest.substr(0, equal));
+    const std::string_view value = text::trim(rest.substr(equal + 1));
+    if (!is_identifier(key) || !value.starts_with('{')) return {};
+    keys.push_back(key);
+    rest = text::trim(value.substr(1));
+  }
+  return keys;
+}
+
 std::string join(std::string_view table, std::string_view key) {
   if (table.empty()) return std::string(key);
   std::string path(table);
@@ -77,15 +98,17 @@ std::string join(std::string_view table, std::string_view key) {
 
 }  // namespace
 
-std::vector<SettingAssignment> find_setting_assignments(std::string_view text) {
-  const std::vector<lua::SourceLine> lines = lua::split_lines(text);
-  const std::set<std::string, std::less<>> returned = returned_names(lines);
+void for_each_setting_assignment(std::string_view text,
+                                 const std::function<void(const SettingAssignment&)>& on_assignment) {
+  const std::set<std::string, std::less<>> returned = returned_names(text);
   std::set<std::string, std::less<>> builders = returned;
   builders.emplace("config");
 
-  std::vector<SettingAssignment> found;
+  SettingAssignment found;  // reused: its texts keep their storage from line to line
   lua::LuaTracker tracker;
-  for (const lua::SourceLine& line : lines) {
+  lua::SourceLines lines(text);
+  while (const std::optional<lua::SourceLine> next = lines.next()) {
+    const lua::SourceLine& line = *next;
     const bool in_text = tracker.in_text();
     std::optional<std::string> table;  // the path of the innermost open table, when it is the configuration's
     const bool top_level = !in_text && tracker.open().empty();
@@ -94,7 +117,9 @@ std::vector<SettingAssignment> find_setting_assignments(std::string_view text) {
     if (in_text || (!top_level && !table)) continue;
 
     const std::string_view t = text::trim(line.content);
-    const bool opens_table = end.opened == 1 && tracker.open().back().bracket == '{';
+    // Tables opened on this line and left open: one, or a chain of keyed
+    // tables one inside the other (`colors = { tab_bar = {`).
+    const bool opens_table = end.opened >= 1 && tracker.open().back().bracket == '{';
     std::string_view key;
     std::string_view value;
     bool paired = true;
@@ -105,49 +130,65 @@ std::vector<SettingAssignment> find_setting_assignments(std::string_view text) {
       std::tie(key, value) = *split;
       paired = false;
     } else {
-      if (top_level && opens_table && t.starts_with("return") && text::trim(t.substr(6)).starts_with('{')) {
+      if (top_level && end.opened == 1 && opens_table && t.starts_with("return") && text::trim(t.substr(6)).starts_with('{')) {
         tracker.mark_settings_table("");
       }
       continue;
     }
 
-    std::string path;
-    std::string parent;
+    found.path.clear();
+    found.table.clear();
     if (top_level) {
       if (paired && value.find("config_builder(") != std::string_view::npos && is_identifier(assigned_name(key))) {
         builders.emplace(assigned_name(key));
         continue;
       }
-      if (paired && opens_table && value.starts_with('{') && returned.contains(assigned_name(key))) {
+      if (paired && end.opened == 1 && opens_table && value.starts_with('{') && returned.contains(assigned_name(key))) {
         tracker.mark_settings_table("");
         continue;
       }
       const std::size_t dot = key.find('.');
       if (dot == std::string_view::npos || !builders.contains(key.substr(0, dot)) || !is_dotted_name(key)) continue;
-      path = std::string(key.substr(dot + 1));
-      const std::size_t last_dot = path.rfind('.');
-      parent = last_dot == std::string::npos ? std::string() : path.substr(0, last_dot);
+      found.path.assign(key.substr(dot + 1));
+      if (const std::size_t last_dot = found.path.rfind('.'); last_dot != std::string::npos) {
+        found.table.assign(found.path, 0, last_dot);
+      }
     } else {
       if (!is_identifier(key)) continue;
-      parent = *table;
-      path = join(parent, key);
+      found.table.assign(*table);
+      found.path.assign(join(*table, key));
     }
-    const bool constructs_table = paired && opens_table && value.starts_with('{');
-    if (constructs_table) tracker.mark_settings_table(path);
-    const std::size_t depth = static_cast<std::size_t>(std::ranges::count(path, '.'));
-    found.push_back(SettingAssignment{.line = line.number,
-                                      .line_begin = line.begin,
-                                      .content = line.content,
-                                      .ending = line.ending,
-                                      .key = std::string(key),
-                                      .path = std::move(path),
-                                      .table = std::move(parent),
-                                      .value = value,
-                                      .paired = paired,
-                                      .continues = end.continues,
-                                      .opens_table = constructs_table,
-                                      .depth = depth});
+    bool constructs_table = paired && opens_table && value.starts_with('{');
+    if (constructs_table) {
+      const std::vector<std::string_view> chain = chained_tables(value.substr(1));
+      if (chain.size() + 1 == end.opened) {
+        std::string path = found.path;
+        tracker.mark_settings_table(chain.size(), path);
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+          path = join(path, chain[i]);
+          tracker.mark_settings_table(chain.size() - 1 - i, path);
+        }
+      } else {
+        constructs_table = false;
+      }
+    }
+    found.line = line.number;
+    found.line_begin = line.begin;
+    found.content = line.content;
+    found.ending = line.ending;
+    found.key.assign(key);
+    found.value = value;
+    found.paired = paired;
+    found.continues = end.continues;
+    found.opens_table = constructs_table;
+    found.depth = static_cast<std::size_t>(std::ranges::count(found.path, '.'));
+    on_assignment(found);
   }
+}
+
+std::vector<SettingAssignment> find_setting_assignments(std::string_view text) {
+  std::vector<SettingAssignment> found;
+  for_each_setting_assignment(text, [&](const SettingAssignment& assignment) { found.push_back(assignment); });
   return found;
 }
 

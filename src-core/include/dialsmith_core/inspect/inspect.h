@@ -8,10 +8,12 @@
 //     "version": content version (only when asked for),
 //     "error": null, or the scan error's text when the file does not scan
 //              (then "widgets" and "problems" are empty),
-//     "widgets": [ one per widget id, in the order each id first appears:
-//       { "id", "kind", "key", "label", "tooltip" (text or null), "enabled",
+//     "widgets": [ one per setting, in the order each first appears:
+//       { "id", "kind", "key", "setting" (its setting path, or null for an
+//         assignment that is not the configuration's), "label", "tooltip"
+//         (text or null), "enabled",
 //         "value" (the current value as JSON), "line", "decorator_line",
-//         "occurrences" (entries with this id; more than one: the last wins),
+//         "occurrences" (entries of this setting; more than one: the last wins),
 //         "editable" (bool), "not_editable_reason" (text or null),
 //         "render_data" (the widget's render data object) } ],
 //     "problems": [ in line order:
@@ -20,11 +22,12 @@
 //         "key" (text or null), "decorator" (text), "message" } ]
 //   }
 //
-// Several entries with one widget id (a key assigned twice, or two keys that
-// map to one id) are one widget: it is built from the last of them, the one
-// Lua ends up using and the one `set` edits, so its value, lines and
-// editability are that entry's. When that entry's widget cannot be built the
-// id has no widget and a "widget_failed" problem names it. Lines are 1-based:
+// Settings, their ids and which assignment counts come from the
+// configuration model (model/config_model.h): several entries of one setting
+// are one widget, built from the last of them, the one Lua ends up using and
+// the one `set` edits, so its value, lines and editability are that entry's.
+// When that entry's widget cannot be built the setting has no widget and a
+// "widget_failed" problem names it. Lines are 1-based:
 // a scanner problem has its decorator's line, a "widget_failed" problem the
 // line of the assignment whose value or decorator did not make a widget.
 //

@@ -22,8 +22,21 @@ struct SourceLine {
   std::string_view ending;   // "\n", "\r\n", or empty on a last line without one
 };
 
-// Split at line feeds; a carriage return before the feed belongs to the line
-// end. A final line feed does not start another line.
+// The lines of a text one at a time, split at line feeds; a carriage return
+// before the feed belongs to the line end. A final line feed does not start
+// another line.
+class SourceLines {
+ public:
+  explicit SourceLines(std::string_view text);
+  std::optional<SourceLine> next();
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t number_ = 0;
+};
+
+// All the lines at once.
 std::vector<SourceLine> split_lines(std::string_view text);
 
 // An open bracket. A brace that opens a table of settings carries the
@@ -52,6 +65,10 @@ class LuaTracker {
   // Gives the innermost open bracket a settings path (it must be a brace
   // opened on the line just fed).
   void mark_settings_table(std::string path) { open_.back().settings_path = std::move(path); }
+  // The same for the bracket `below` places under the innermost one (0: the innermost).
+  void mark_settings_table(std::size_t below, std::string path) {
+    open_[open_.size() - 1 - below].settings_path = std::move(path);
+  }
 
  private:
   std::vector<OpenBracket> open_;

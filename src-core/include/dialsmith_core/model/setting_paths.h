@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +45,10 @@ struct SettingAssignment {
 
 // Every assignment of a setting in `text`, in line order.
 std::vector<SettingAssignment> find_setting_assignments(std::string_view text);
+
+// The same assignments one at a time, for a caller that keeps few of them:
+// the record is valid during the call only (its storage is reused).
+void for_each_setting_assignment(std::string_view text,
+                                 const std::function<void(const SettingAssignment&)>& on_assignment);
 
 }  // namespace dialsmith_core::model

@@ -1,0 +1,88 @@
+// The configuration model: the one view of a configuration text that
+// `inspect`, `set` and the server ask, built from one scan of the tuner
+// region and one walk of the file's setting paths.
+//
+// Contract:
+//   - Every decorated assignment whose decorator parses belongs to one
+//     setting. Its setting path comes from setting_paths.h; assignments with
+//     one path are one setting, and the last of them is the one Lua keeps
+//     (its site is the setting's site; `occurrences` counts them all).
+//     Assignments with different paths are different settings even when
+//     their written keys are equal. An assignment the configuration does not
+//     own (a local data table, a line the walk gives no path) has no path and
+//     is grouped by its written key, as the described commands group entries.
+//   - Ids are unique per setting: a setting keeps the id its written key
+//     gives (`config.font_size` -> `widget-font-size`) unless another setting
+//     would get the same id; then each of them takes the id of its path
+//     written builder-style (`widget-colors-tab-bar-active-tab-bg-color`).
+//   - `find` names a setting by id, by setting path or by written key, in
+//     that order. A written key that several settings share is ambiguous: the
+//     error lists their paths.
+//   - The model holds views into the text it was built from: the text must
+//     outlive it and stay unchanged.
+//   - A text that does not scan (markers) gives a model with `error()` set
+//     and no settings.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialsmith_core/base/error.h"
+#include "dialsmith_core/scan/scanner.h"
+#include "dialsmith_core/widgets/registry.h"
+
+namespace dialsmith_core::model {
+
+struct Setting {
+  std::string id;
+  std::optional<std::string> path;  // none: not a setting of the configuration
+  parser::DecoratorSite site;       // the last assignment's, the one Lua keeps
+  std::size_t occurrences = 0;      // decorated assignments of this setting
+};
+
+// A decorator that gave no setting, as views into the text.
+struct SiteProblem {
+  parser::ScanProblem::Kind kind;
+  std::size_t line = 0;
+  std::string_view decorator;
+};
+
+// Why `find` found no setting.
+struct LookupError {
+  enum class Kind { Unknown, Ambiguous };
+  Kind kind;
+  std::string message;
+};
+
+class ConfigModel {
+ public:
+  static ConfigModel build(std::string_view text);
+
+  std::string_view text() const { return text_; }
+  // The scan error's text when the text does not scan.
+  const std::optional<std::string>& error() const { return error_; }
+  // Settings in the order they first appear in the file.
+  std::span<const Setting> settings() const { return settings_; }
+  // Decorators that gave no setting, in line order (failed decorators among them).
+  std::span<const SiteProblem> problems() const { return problems_; }
+
+  std::expected<const Setting*, LookupError> find(std::string_view name) const;
+
+  // The entry of a setting's site.
+  Result<parser::ConfigEntry> entry(const Setting& setting) const;
+  // The setting's widget, made from the value its site holds, with the setting's id.
+  Result<widgets::registry::WidgetBox> widget(const Setting& setting) const;
+
+ private:
+  std::string_view text_;
+  std::optional<std::string> error_;
+  std::vector<Setting> settings_;
+  std::vector<SiteProblem> problems_;
+};
+
+}  // namespace dialsmith_core::model

@@ -1,0 +1,156 @@
+// The configuration model (contract in config_model.h). The scan of the
+// tuner region lists the decorated sites; one walk of the file's assignments
+// gives the path of each site's line; then sites are grouped per setting and
+// ids settled. Only views and one record per setting are kept, so memory
+// stays about that of the text.
+#include "dialsmith_core/model/config_model.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/model/setting_paths.h"
+#include "dialsmith_core/widgets/factory.h"
+
+namespace dialsmith_core::model {
+namespace {
+
+using parser::DecoratorSite;
+using widgets::factory::WidgetFactory;
+
+// The id a setting takes when its written key's id is shared: its path
+// written builder-style, with "--" between the path's parts so that
+// `font.size` and `font_size` stay apart; a setting without a path adds its
+// line.
+std::string path_id(const Setting& setting) {
+  if (!setting.path) {
+    return WidgetFactory::generate_widget_id(setting.site.key) + "-line-" + std::to_string(setting.site.line);
+  }
+  std::string id = "widget-";
+  for (const char c : *setting.path) {
+    if (c == '.') {
+      id += "--";
+    } else {
+      id += c == '_' ? '-' : c;
+    }
+  }
+  return id;
+}
+
+// The paths of the given lines (sorted, unique), by one walk of the file.
+std::unordered_map<std::size_t, std::string> paths_of_lines(std::string_view text,
+                                                            const std::vector<std::size_t>& lines) {
+  std::unordered_map<std::size_t, std::string> paths;
+  if (lines.empty()) return paths;
+  for_each_setting_assignment(text, [&](const SettingAssignment& assignment) {
+    if (std::ranges::binary_search(lines, assignment.line)) paths.emplace(assignment.line, assignment.path);
+  });
+  return paths;
+}
+
+}  // namespace
+
+ConfigModel ConfigModel::build(std::string_view text) {
+  ConfigModel model;
+  model.text_ = text;
+  std::vector<DecoratorSite> sites;
+  auto walked = parser::for_each_site(
+      text,
+      [&](const DecoratorSite& site) {
+        if (!parser::decorator_line_parses(site.decorator)) {
+          model.problems_.push_back(
+              SiteProblem{parser::ScanProblem::Kind::DecoratorFailed, site.decorator_line, site.decorator});
+          return;
+        }
+        sites.push_back(site);
+      },
+      [&](parser::ScanProblem::Kind kind, std::size_t line, std::string_view decorator) {
+        model.problems_.push_back(SiteProblem{kind, line, decorator});
+      });
+  if (!walked) {
+    model.error_ = walked.error().message();
+    model.problems_.clear();
+    return model;
+  }
+  std::ranges::stable_sort(model.problems_, {}, &SiteProblem::line);
+
+  std::vector<std::size_t> lines;
+  lines.reserve(sites.size());
+  for (const DecoratorSite& site : sites) lines.push_back(site.line);
+  std::ranges::sort(lines);
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  std::unordered_map<std::size_t, std::string> paths = paths_of_lines(text, lines);
+
+  // Group per setting: by path, or by written key for a site without one.
+  std::unordered_map<std::string, std::size_t> groups;
+  for (const DecoratorSite& site : sites) {
+    const auto path = paths.find(site.line);
+    std::string group = path != paths.end() ? "p:" + path->second : "k:" + std::string(site.key);
+    auto [at, added] = groups.try_emplace(std::move(group), model.settings_.size());
+    if (added) {
+      Setting setting{.id = {}, .path = std::nullopt, .site = site, .occurrences = 1};
+      if (path != paths.end()) setting.path = path->second;
+      model.settings_.push_back(std::move(setting));
+    } else {
+      Setting& setting = model.settings_[at->second];
+      setting.site = site;
+      ++setting.occurrences;
+    }
+  }
+
+  // Ids: the written key's, unless two settings would share it.
+  std::unordered_map<std::string, std::size_t> id_count;
+  for (Setting& setting : model.settings_) {
+    setting.id = WidgetFactory::generate_widget_id(setting.site.key);
+    ++id_count[setting.id];
+  }
+  std::unordered_map<std::string, std::size_t> taken;
+  for (Setting& setting : model.settings_) {
+    if (id_count[setting.id] > 1) setting.id = path_id(setting);
+    // Paths that still meet (`a__b` and `a.b`) are told apart by their lines.
+    if (++taken[setting.id] > 1) setting.id += "-line-" + std::to_string(setting.site.line);
+  }
+  return model;
+}
+
+std::expected<const Setting*, LookupError> ConfigModel::find(std::string_view name) const {
+  for (const Setting& setting : settings_) {
+    if (setting.id == name) return &setting;
+  }
+  for (const Setting& setting : settings_) {
+    if (setting.path && *setting.path == name) return &setting;
+  }
+  const Setting* found = nullptr;
+  std::string paths;
+  std::size_t count = 0;
+  for (const Setting& setting : settings_) {
+    if (setting.site.key != name) continue;
+    found = &setting;
+    ++count;
+    if (!paths.empty()) paths += ", ";
+    paths += setting.path ? *setting.path : setting.id;
+  }
+  if (count == 1) return found;
+  if (count > 1) {
+    return std::unexpected(LookupError{LookupError::Kind::Ambiguous,
+                                       "'" + std::string(name) + "' names " + std::to_string(count) +
+                                           " settings in this file (" + paths + "); name one by its setting path"});
+  }
+  return std::unexpected(LookupError{LookupError::Kind::Unknown, "no setting '" + std::string(name) + "' in this file"});
+}
+
+Result<parser::ConfigEntry> ConfigModel::entry(const Setting& setting) const {
+  return parser::entry_of_site(text_, setting.site);
+}
+
+Result<widgets::registry::WidgetBox> ConfigModel::widget(const Setting& setting) const {
+  Result<parser::ConfigEntry> made = entry(setting);
+  if (!made) return fail(std::move(made.error()));
+  Result<widgets::traits::WidgetValue> value = WidgetFactory::parse_config_value(made->value, made->annotation);
+  if (!value) return fail(std::move(value.error()));
+  return widgets::registry::GLOBAL_REGISTRY().create_widget(setting.id, made->key, made->annotation, *value);
+}
+
+}  // namespace dialsmith_core::model
