@@ -23,20 +23,11 @@ namespace dialsmith::commands {
 namespace {
 
 namespace annotate = dialsmith_core::annotate;
-using dialsmith_core::settings::Control;
+using annotate::Control;
+using annotate::control_id;
 
-constexpr std::array kControls = {Control::Slider, Control::Select, Control::ColorPicker};
-
-std::string_view control_id(Control control) {
-  switch (control) {
-    case Control::Slider: return "slider";
-    case Control::Select: return "select";
-    case Control::ColorPicker: return "color_picker";
-    case Control::Boolean: return "boolean";
-    case Control::None: break;
-  }
-  return "none";
-}
+constexpr std::array kControls = {Control::Slider, Control::Select, Control::ColorPicker,
+                                  Control::Toggle, Control::Font, Control::ColorScheme};
 
 std::string counted(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -46,8 +37,12 @@ std::string control_count(Control control, std::size_t n) {
   switch (control) {
     case Control::Slider: return counted(n, "slider", "sliders");
     case Control::Select: return counted(n, "select", "selects");
-    default: return counted(n, "colour picker", "colour pickers");
+    case Control::ColorPicker: return counted(n, "colour picker", "colour pickers");
+    case Control::Toggle: return counted(n, "toggle", "toggles");
+    case Control::Font: return counted(n, "font", "fonts");
+    case Control::ColorScheme: return counted(n, "colour scheme", "colour schemes");
   }
+  return {};
 }
 
 std::size_t count_control(const annotate::AnnotateResult& result, Control control) {

@@ -21,7 +21,6 @@
 
 namespace dialsmith::serve {
 
-inline constexpr std::size_t MAX_BODY_BYTES = 64 * 1024;
 
 inline constexpr std::string_view CONTENT_SECURITY_POLICY =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "

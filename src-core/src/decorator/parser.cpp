@@ -43,7 +43,6 @@ using lexer::TokenView;
 
 namespace {
 
-constexpr std::string_view kPrefix = "-- @ui:";
 
 DialsmithError too_deep(std::size_t position) {
   return DialsmithError::parse("Nesting deeper than " + std::to_string(MAX_NESTING_DEPTH) + " levels", position);
@@ -368,10 +367,10 @@ class Grammar {
 
 // The body of a decorator line, or the error for a line that has none.
 Result<std::string_view> decorator_body(std::string_view line) {
-  if (!line.starts_with(kPrefix)) {
-    return fail(DialsmithError::invalid_decoration("Decorator must start with '" + std::string(kPrefix) + "'"));
+  if (!line.starts_with(DECORATOR_PREFIX)) {
+    return fail(DialsmithError::invalid_decoration("Decorator must start with '" + std::string(DECORATOR_PREFIX) + "'"));
   }
-  const std::string_view body = text::trim(line.substr(kPrefix.size()));
+  const std::string_view body = text::trim(line.substr(DECORATOR_PREFIX.size()));
   if (body.empty()) return fail(DialsmithError::invalid_decoration("Empty decorator annotation"));
   return body;
 }

@@ -24,7 +24,6 @@
 namespace dialsmith_core::parser {
 namespace {
 
-constexpr std::string_view kPrefix = "-- @ui:";
 // Deeper lists and objects are left to the general parser, which has the
 // real limit.
 constexpr std::size_t kMaxDepth = 32;
@@ -412,8 +411,8 @@ class Quick {
 // The body after the prefix, blanks skipped by the lexer; empty when the
 // line is not a decorator (left to the general parser).
 std::string_view body_of(std::string_view line) {
-  if (!line.starts_with(kPrefix)) return {};
-  return line.substr(kPrefix.size());
+  if (!line.starts_with(DECORATOR_PREFIX)) return {};
+  return line.substr(DECORATOR_PREFIX.size());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "dialsmith_core/decorator/parser.h"
 #include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/model/config_model.h"
+#include "dialsmith_core/model/settings_reference.h"
 #include "dialsmith_core/widgets/registry.h"
 
 namespace dialsmith_core::inspect {
@@ -106,6 +107,14 @@ void write_render_data(json::JsonWriter& writer, const widgets::traits::RenderDa
   writer.end_object();
 }
 
+// A literal default as Lua writes it: strings quoted, numbers and booleans as they are.
+std::string default_literal(const model::SettingReference& reference) {
+  if (reference.default_kind == model::DefaultKind::String) {
+    return lua::lua_string_literal(reference.default_text, lua::QuoteStyle::Double);
+  }
+  return std::string(reference.default_text);
+}
+
 void write_widget(json::JsonWriter& writer, std::string_view text, const model::Setting& setting, const Built& built) {
   const ConfigEntry& entry = built.entry;
   const widgets::traits::WidgetConfig& config = built.widget->config();
@@ -120,10 +129,21 @@ void write_widget(json::JsonWriter& writer, std::string_view text, const model::
   writer.string(config.key);
   writer.key("setting");
   write_optional(writer, setting.path);
+  // What the WezTerm reference says of the setting, when it knows it.
+  const model::SettingReference* reference = setting.path ? model::find_setting_reference(*setting.path) : nullptr;
   writer.key("label");
-  writer.string(config.label);
+  writer.string(setting.path ? model::setting_label(*setting.path) : config.label);
   writer.key("tooltip");
   write_optional(writer, config.tooltip);
+  writer.key("description");
+  write_optional(writer, reference ? std::optional<std::string>(reference->description) : std::nullopt);
+  writer.key("category");
+  writer.string(reference && !reference->category.empty() ? reference->category : std::string_view("Other"));
+  writer.key("default");
+  write_optional(writer, reference && reference->default_is_literal() ? std::optional<std::string>(default_literal(*reference))
+                                                                      : std::nullopt);
+  writer.key("documentation");
+  write_optional(writer, reference ? std::optional<std::string>(model::documentation_url(*reference)) : std::nullopt);
   writer.key("enabled");
   writer.boolean(config.enabled);
   writer.key("value");

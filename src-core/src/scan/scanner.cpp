@@ -142,4 +142,15 @@ std::string scan_problem_message(ScanProblem::Kind kind, const DialsmithError* e
   return problem_message(kind, error);
 }
 
+void for_each_paired_line(std::string_view text, const std::function<void(std::size_t line)>& on_line) {
+  // Line numbers count from the start of the text; a byte-order mark belongs to line 1.
+  scan::Lines lines(text, 1);
+  scan::walk_lines(
+      lines, [&](const DecoratorSite& site) { on_line(site.line); },
+      [&](ScanProblem::Kind kind, std::size_t, std::string_view, const DialsmithError*) {
+        // A decorator whose line below is no assignment still pairs with that line.
+        if (kind != ScanProblem::Kind::NoAssignment) on_line(lines.number());
+      });
+}
+
 }  // namespace dialsmith_core::parser

@@ -23,7 +23,7 @@ struct ServerOptions {
   std::string host = "127.0.0.1";  // an IP address, or "localhost"
   std::uint16_t port = 0;          // 0: any free port
   std::size_t threads = 4;
-  std::size_t body_limit = 64 * 1024;
+  std::size_t body_limit = MAX_BODY_BYTES;
   std::chrono::milliseconds keep_alive_interval = std::chrono::seconds(15);
 };
 

@@ -5,6 +5,8 @@
 // tested without a socket.
 #pragma once
 
+#include <cstddef>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace dialsmith::serve {
+
+// The largest request body the server reads; a larger one is answered 413.
+inline constexpr std::size_t MAX_BODY_BYTES = 64 * 1024;
 
 struct Header {
   std::string name;

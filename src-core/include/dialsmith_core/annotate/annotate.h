@@ -7,12 +7,13 @@
 //     back the original bytes (a byte-order mark stays first; when the last
 //     line has no line end, an end marker after it is joined by the file's
 //     line end and the new last line has none).
-//   - It annotates an assignment of a known setting (settings/known_settings.h)
-//     whose value is one editable literal (edit/literal.h), written so the
-//     scanner pairs it ("key = value"), in the builder style
-//     (`config.font_size = 13`, `config.colors.background = "#1a1b26"`) or as a
-//     key of the returned table (`font_size = 13,`), including the keys of
-//     known setting tables such as `colors = {` written one entry per line.
+//   - It annotates an assignment of a setting the WezTerm reference describes
+//     (model/settings_reference.h) whose value is one editable literal
+//     (lua/literal.h) or, for a font, a font call with a literal family,
+//     written so the scanner pairs it ("key = value"), whatever its setting
+//     path's style (model/setting_paths.h): `config.font_size = 13`,
+//     `font_size = 13,` in the returned table, and the entries of nested
+//     tables (`colors = { tab_bar = { active_tab = {`) one per line.
 //   - Every added decorator builds its widget from the value in the file:
 //     slider ranges are widened to include the value, a select lists the value,
 //     colours are six-digit hex only.
@@ -29,13 +30,15 @@
 #include <vector>
 
 #include "dialsmith_core/base/error.h"
-#include "dialsmith_core/model/known_settings.h"
 
 namespace dialsmith_core::annotate {
 
+// The kind of control a decorator makes.
+enum class Control { Slider, Select, ColorPicker, Toggle, Font, ColorScheme };
+
 // Why a setting got no decorator.
 enum class SkipReason {
-  Boolean,          // no control kind for true/false yet
+  Boolean,          // a boolean where the setting takes another type
   Expression,       // a call, an expression or a table, not a literal
   MultiLine,        // the value continues on the next line
   Unknown,          // not a setting dialsmith knows
@@ -47,13 +50,15 @@ enum class SkipReason {
   SharedKey,        // its key as the scanner sees it already names another setting
   NotPaired,        // not written "key = value" with blanks around "=", so the scanner cannot pair it
   OutsideRegion,    // a known setting outside the existing tuner markers
+  Table,            // a table of its own shape (key bindings, launch menus, ...), or a function
+  Removed,          // a setting WezTerm no longer has
 };
 
 struct Annotated {
   std::string key;      // the key as the scanner reports it ("config.font_size", "font_size")
-  std::string setting;  // the known setting ("font_size", "colors.background")
+  std::string setting;  // its setting path ("font_size", "colors.tab_bar.active_tab.bg_color")
   std::size_t line = 0; // the assignment's 1-based line in the original text
-  settings::Control control = settings::Control::Slider;
+  Control control = Control::Slider;
   std::string decorator;  // the added decorator, without indentation and line end
 };
 
@@ -79,5 +84,9 @@ Result<AnnotateResult> annotate(std::string_view text);
 std::string_view reason_text(SkipReason reason, bool plural);
 // A stable identifier for scripts: "boolean", "expression", "multi_line", ...
 std::string_view reason_id(SkipReason reason);
+
+// The widget kind a control makes: "slider", "select", "color_picker",
+// "toggle", "font", "color_scheme".
+std::string_view control_id(Control control);
 
 }  // namespace dialsmith_core::annotate

@@ -17,6 +17,9 @@
 
 namespace dialsmith_core::parser {
 
+// Every decorator comment starts with these bytes.
+inline constexpr std::string_view DECORATOR_PREFIX = "-- @ui:";
+
 // Lists and objects may nest this deep inside one decorator; the bracket that
 // goes deeper is a Parse error.
 inline constexpr std::size_t MAX_NESTING_DEPTH = 256;

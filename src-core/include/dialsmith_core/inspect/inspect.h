@@ -10,8 +10,12 @@
 //              (then "widgets" and "problems" are empty),
 //     "widgets": [ one per setting, in the order each first appears:
 //       { "id", "kind", "key", "setting" (its setting path, or null for an
-//         assignment that is not the configuration's), "label", "tooltip"
-//         (text or null), "enabled",
+//         assignment that is not the configuration's), "label" (the
+//         reference's label of the path, or one made from the key),
+//         "tooltip" (text or null), "description", "category" ("Other" for a
+//         setting the reference does not describe), "default" (WezTerm's
+//         default as a Lua literal, when it is one), "documentation" (the
+//         setting's page) (each text or null), "enabled",
 //         "value" (the current value as JSON), "line", "decorator_line",
 //         "occurrences" (entries of this setting; more than one: the last wins),
 //         "editable" (bool), "not_editable_reason" (text or null),

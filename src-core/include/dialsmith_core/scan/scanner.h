@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "dialsmith_core/decorator/ast.h"
+#include "dialsmith_core/decorator/parser.h"
 #include "dialsmith_core/base/error.h"
 
 namespace dialsmith_core::json {
@@ -41,7 +42,6 @@ namespace dialsmith_core::parser {
 
 inline constexpr std::string_view TUNER_START_MARKER = "-- <<TUNER-START>>";
 inline constexpr std::string_view TUNER_END_MARKER = "-- <<TUNER-END>>";
-inline constexpr std::string_view DECORATOR_PREFIX = "-- @ui:";
 
 // One annotated setting.
 struct ConfigEntry {
@@ -143,6 +143,11 @@ struct DecoratorSite {
 Result<void> for_each_site(
     std::string_view text, const std::function<void(const DecoratorSite&)>& on_site,
     const std::function<void(ScanProblem::Kind, std::size_t line, std::string_view decorator)>& on_problem);
+
+// The lines that decorators anywhere in `text` apply to, paired as the scan
+// pairs them (the first line below a decorator that is neither blank nor a
+// table initialisation), in line order, with or without markers.
+void for_each_paired_line(std::string_view text, const std::function<void(std::size_t line)>& on_line);
 
 // The entry a scan makes of a site found in `text` (by `for_each_site`
 // over the same text), or its decorator's parse error.
