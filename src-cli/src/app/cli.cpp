@@ -90,6 +90,8 @@ struct RawValues {
   std::string serve_port = std::to_string(DEFAULT_PORT);
   AnnotateArgs annotate;
   std::string annotate_file;
+  CheckArgs check;
+  std::string check_file;
 };
 
 // The global flags, accepted on the top level and on every subcommand.
@@ -201,6 +203,17 @@ void define_annotate(CLI::App& app, RawValues& raw) {
   add_global_flags(*annotate, raw);
 }
 
+void define_check(CLI::App& app, RawValues& raw) {
+  auto* check = app.add_subcommand("check", "Check a configuration file against WezTerm's rules");
+  check->add_option("file", raw.check_file, "Configuration file to check")->type_name("FILE")->required();
+  check->add_option("-f,--format", raw.check.format, "Output format (text, json)")
+      ->type_name("FORMAT")
+      ->capture_default_str()
+      ->check(one_of({"text", "json"}));
+  check->add_flag("--strict", raw.check.strict, "Exit with status 1 on warnings too");
+  add_global_flags(*check, raw);
+}
+
 void define_help(CLI::App& app, RawValues& raw) {
   auto* help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
   help->add_option("command", raw.help_command, "The subcommand whose help to print")->type_name("COMMAND");
@@ -216,7 +229,7 @@ constexpr Subcommand kSubcommands[] = {
     {"parse", define_parse},     {"gui", define_gui},         {"validate", define_validate},
     {"widgets", define_widgets}, {"docs", define_docs},       {"debug", define_debug},
     {"set", define_set},         {"inspect", define_inspect}, {"serve", define_serve},
-    {"annotate", define_annotate}, {"help", define_help},
+    {"annotate", define_annotate}, {"check", define_check}, {"help", define_help},
 };
 
 bool names_subcommand(std::string_view arg) {
@@ -319,6 +332,10 @@ Commands chosen_command(const CLI::App& chosen, RawValues& raw) {
   if (name == "annotate") {
     raw.annotate.file = raw.annotate_file;
     return std::move(raw.annotate);
+  }
+  if (name == "check") {
+    raw.check.file = raw.check_file;
+    return std::move(raw.check);
   }
   raw.debug_args.file = raw.debug_file;
   return std::move(raw.debug_args);

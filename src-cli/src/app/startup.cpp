@@ -46,6 +46,8 @@ CommandResult dispatch(cli::Commands command) {
           return commands::handle_inspect(std::move(args));
         } else if constexpr (std::is_same_v<Args, cli::ServeArgs>) {
           return commands::handle_serve(std::move(args));
+        } else if constexpr (std::is_same_v<Args, cli::CheckArgs>) {
+          return commands::handle_check(std::move(args));
         } else {
           static_assert(std::is_same_v<Args, cli::AnnotateArgs>);
           return commands::handle_annotate(std::move(args));
@@ -102,7 +104,13 @@ int run_command(int argc, const char* const* argv) {
   // calls). serve's threads run side by side and keep an arena each.
   if (!std::holds_alternative<cli::ServeArgs>(cli.command)) ::mallopt(M_ARENA_MAX, 1);
 
-  logging::install(cli::log_level_word(cli));
+  // check's standard output is a report other tools read: its log lines go
+  // to standard error.
+  if (std::holds_alternative<cli::CheckArgs>(cli.command)) {
+    logging::install(cli::log_level_word(cli), write_stderr, logging::log_color_enabled());
+  } else {
+    logging::install(cli::log_level_word(cli));
+  }
 
   // The registry is filled once, before any command runs; the registration
   // events pass through the logging just installed.

@@ -1,0 +1,31 @@
+// The value rules of the whole-file check: what WezTerm refuses in one
+// literal given for a described setting.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialsmith_core/lua/literal.h"
+#include "dialsmith_core/model/settings_reference.h"
+
+namespace dialsmith_core::model::detail {
+
+struct ValueProblem {
+  std::string_view rule;  // "wrong_type", "enum_value", "integer", "out_of_range", "unit", "color"
+  std::string message;
+};
+
+// What WezTerm refuses in `literal`, written `written` in the file, for the
+// setting `ref`; nullopt when it takes it (or nothing is known to judge by).
+std::optional<ValueProblem> value_problem(const SettingReference& ref, const lua::Literal& literal,
+                                          std::string_view written);
+
+// "; did you mean 'a'?", "; did you mean 'a' or 'b'?", "; did you mean 'a',
+// 'b' or 'c'?", or "" for no names.
+std::string did_you_mean(std::span<const std::string_view> names);
+std::string did_you_mean(std::span<const std::string> names);
+
+}  // namespace dialsmith_core::model::detail
