@@ -26,14 +26,23 @@ namespace {
 constexpr std::size_t kSuggestions = 3;
 constexpr std::string_view kChunkPrefix = "[string \"config\"]:";
 
-// The reference's paths grouped by the table they sit in ("" for the top level).
-const std::unordered_map<std::string_view, std::vector<std::string_view>>& siblings() {
+std::string_view parent_of(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
+}
+
+std::string_view leaf_of(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  return dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
+// The last keys of the reference's paths, grouped by the table they sit in
+// ("" for the top level): a misspelt key is compared with its siblings' keys,
+// so that the distance allowed follows the key's length, not the path's.
+const std::unordered_map<std::string_view, std::vector<std::string_view>>& sibling_keys() {
   static const auto* const groups = [] {
     auto* made = new std::unordered_map<std::string_view, std::vector<std::string_view>>();
-    for (const SettingReference& ref : settings_reference()) {
-      const std::size_t dot = ref.path.rfind('.');
-      (*made)[dot == std::string_view::npos ? std::string_view() : ref.path.substr(0, dot)].push_back(ref.path);
-    }
+    for (const SettingReference& ref : settings_reference()) (*made)[parent_of(ref.path)].push_back(leaf_of(ref.path));
     return made;
   }();
   return *groups;
@@ -103,14 +112,38 @@ class Checker {
           "WezTerm no longer has this setting" + (note->empty() ? std::string() : ": " + std::string(*note)));
       return;
     }
-    if (a.depth > 0 && !is_reference_table(a.table)) return;
-    auto [cached, fresh] = name_suggestions_.try_emplace(a.path);
-    if (fresh) {
-      const auto group = siblings().find(std::string_view(a.table));
-      if (group != siblings().end()) cached->second = detail::nearest_names(a.path, group->second, kSuggestions);
+    if (a.depth > 0 && !is_reference_table(a.table)) {
+      check_root(a);
+      return;
     }
     add(a, Severity::Warning, "unknown_setting",
-        "WezTerm has no setting '" + a.path + "'" + detail::did_you_mean(cached->second));
+        "WezTerm has no setting '" + a.path + "'" + detail::did_you_mean(suggest_name(a.path)));
+  }
+
+  // `config.colours.foreground = ...` names a table WezTerm does not have.
+  void check_root(const SettingAssignment& a) {
+    if (a.key.find('.') == std::string::npos) return;
+    const std::string root = a.path.substr(0, a.path.find('.'));
+    if (find_setting_reference(root) != nullptr || removed_setting_note(root)) return;
+    findings_.push_back(Finding{.line = a.line,
+                                .setting = root,
+                                .severity = Severity::Warning,
+                                .rule = "unknown_setting",
+                                .message = "WezTerm has no setting '" + root + "'" +
+                                           detail::did_you_mean(suggest_name(root))});
+  }
+
+  const std::vector<std::string>& suggest_name(const std::string& path) {
+    auto [cached, fresh] = name_suggestions_.try_emplace(path);
+    if (!fresh) return cached->second;
+    const std::string_view parent = parent_of(path);
+    const auto group = sibling_keys().find(parent);
+    if (group == sibling_keys().end()) return cached->second;
+    for (std::string_view key : detail::nearest_names(leaf_of(path), group->second, kSuggestions)) {
+      cached->second.push_back(parent.empty() ? std::string(key) : std::string(parent) + "." + std::string(key));
+    }
+    detail::keep_exact_case_match(path, cached->second);
+    return cached->second;
   }
 
   void check_scheme(const SettingAssignment& a, const std::string& name, std::string_view written) {
@@ -134,6 +167,7 @@ class Checker {
     for (std::string_view s : near) {
       if (out.size() < kSuggestions && std::ranges::find(out, s) == out.end()) out.emplace_back(s);
     }
+    detail::keep_exact_case_match(name, out);
     return out;
   }
 
@@ -160,7 +194,7 @@ class Checker {
   std::vector<SettingAssignment> assignments_;
   std::vector<Finding> findings_;
   std::optional<detail::UserSchemes> user_;
-  std::unordered_map<std::string, std::vector<std::string_view>> name_suggestions_;
+  std::unordered_map<std::string, std::vector<std::string>> name_suggestions_;
   std::unordered_map<std::string, std::vector<std::string>> scheme_suggestions_;
 };
 

@@ -5,6 +5,7 @@
 #include "check_values.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "dialsmith_core/model/color_text.h"
 #include "dialsmith_core/text/numbers.h"
@@ -69,6 +70,8 @@ std::string_view trim_blanks(std::string_view s) {
   return s;
 }
 
+std::vector<std::string_view> nearest(std::string_view name, std::span<const std::string_view> names);
+
 std::string one_of(std::span<const std::string_view> values) {
   std::string listed;
   for (std::string_view v : values) listed += (listed.empty() ? "" : ", ") + std::string(v);
@@ -88,7 +91,7 @@ std::optional<ValueProblem> name_problem(const SettingReference& ref, const std:
         const std::string quoted = flag.empty() ? "an empty flag" : "'" + std::string(flag) + "'";
         return ValueProblem{"enum_value", std::string(written) + " is not a valid " + std::string(ref.path) + ": " +
                                               quoted + " is not one of its flags" +
-                                              did_you_mean(nearest_names(flag, ref.flags, 3))};
+                                              did_you_mean(nearest(flag, ref.flags))};
       }
       if (bar == std::string_view::npos) return std::nullopt;
       rest.remove_prefix(bar + 1);
@@ -96,7 +99,7 @@ std::optional<ValueProblem> name_problem(const SettingReference& ref, const std:
   }
   if (ref.type != SettingType::Enum || ref.values.empty()) return std::nullopt;
   if (std::ranges::find(ref.values, std::string_view(value)) != ref.values.end()) return std::nullopt;
-  const std::vector<std::string_view> near = nearest_names(value, ref.values, 3);
+  const std::vector<std::string_view> near = nearest(value, ref.values);
   std::string message = std::string(written) + " is not a value of " + std::string(ref.path);
   if (!near.empty()) {
     message += did_you_mean(near);
@@ -165,7 +168,27 @@ std::string did_you_mean_of(const Names& names) {
   return out + "?";
 }
 
+std::vector<std::string_view> nearest(std::string_view name, std::span<const std::string_view> names) {
+  std::vector<std::string_view> near = nearest_names(name, names, 3);
+  keep_exact_case_match(name, near);
+  return near;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+template <typename Names>
+void keep_case_match(std::string_view name, Names& names) {
+  if (!names.empty() && equal_ignoring_case(name, names.front())) names.resize(1);
+}
+
 }  // namespace
+
+void keep_exact_case_match(std::string_view name, std::vector<std::string>& names) { keep_case_match(name, names); }
+void keep_exact_case_match(std::string_view name, std::vector<std::string_view>& names) { keep_case_match(name, names); }
 
 std::string did_you_mean(std::span<const std::string_view> names) { return did_you_mean_of(names); }
 std::string did_you_mean(std::span<const std::string> names) { return did_you_mean_of(names); }

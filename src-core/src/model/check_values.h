@@ -28,4 +28,9 @@ std::optional<ValueProblem> value_problem(const SettingReference& ref, const lua
 std::string did_you_mean(std::span<const std::string_view> names);
 std::string did_you_mean(std::span<const std::string> names);
 
+// When the first of `names` is `name` in another letter case, that one alone:
+// the others are only further off.
+void keep_exact_case_match(std::string_view name, std::vector<std::string>& names);
+void keep_exact_case_match(std::string_view name, std::vector<std::string_view>& names);
+
 }  // namespace dialsmith_core::model::detail
