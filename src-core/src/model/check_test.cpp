@@ -104,7 +104,7 @@ TEST(Check, ValuesOfSettings) {
       {"size", "config.window_padding = {\n  left = '1cell',\n}", ""},
       {"pixels", "config.window_padding.left = 8", ""},
       {"unknown unit", "config.window_padding.left = '2em'", "unit",
-       "window_padding.left takes a number or a size with px, pt, cell, % (\"1cell\", \"2px\"), not '2em'"},
+       "window_padding.left takes a number or a size in px, pt, cell or % (\"1cell\", \"2px\"), not '2em'"},
       {"colour", "config.colors = {\n  foreground = 'rgb:c0/ca/f5',\n}", ""},
       {"colour with alpha", "config.colors.foreground = '#c0caf5cc'", "color",
        "WezTerm cannot read '#c0caf5cc' as a colour: it refuses #rrggbbaa; write \"rgba(192, 202, 245, 0.8)\""},

@@ -72,9 +72,13 @@ std::string_view trim_blanks(std::string_view s) {
 
 std::vector<std::string_view> nearest(std::string_view name, std::span<const std::string_view> names);
 
-std::string one_of(std::span<const std::string_view> values) {
+// "a, b, c", or "a, b or c" with `last` " or ".
+std::string one_of(std::span<const std::string_view> values, std::string_view last = ", ") {
   std::string listed;
-  for (std::string_view v : values) listed += (listed.empty() ? "" : ", ") + std::string(v);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) listed += i + 1 == values.size() ? last : ", ";
+    listed += values[i];
+  }
   return listed;
 }
 
@@ -144,7 +148,7 @@ std::optional<ValueProblem> size_problem(const SettingReference& ref, const std:
       return std::nullopt;
     }
   }
-  return ValueProblem{"unit", std::string(ref.path) + " takes a number or a size with " + one_of(ref.units) +
+  return ValueProblem{"unit", std::string(ref.path) + " takes a number or a size in " + one_of(ref.units, " or ") +
                                   " (\"1cell\", \"2px\"), not " + std::string(written)};
 }
 
