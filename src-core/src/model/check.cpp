@@ -97,7 +97,7 @@ class Checker {
     const auto literal = lua::editable_literal(text_, a.value, value_end);
     if (!literal) return;
     const std::string_view written = a.value.substr(0, literal->length);
-    if (auto problem = detail::value_problem(*ref, *literal, written)) {
+    if (auto problem = detail::value_problem(*ref, *literal, written, value_suggestions_)) {
       add(a, Severity::Error, problem->rule, std::move(problem->message));
       return;
     }
@@ -194,6 +194,7 @@ class Checker {
   std::vector<SettingAssignment> assignments_;
   std::vector<Finding> findings_;
   std::optional<detail::UserSchemes> user_;
+  detail::ValueSuggestions value_suggestions_;
   std::unordered_map<std::string, std::vector<std::string>> name_suggestions_;
   std::unordered_map<std::string, std::vector<std::string>> scheme_suggestions_;
 };

@@ -70,8 +70,6 @@ std::string_view trim_blanks(std::string_view s) {
   return s;
 }
 
-std::vector<std::string_view> nearest(std::string_view name, std::span<const std::string_view> names);
-
 // "a, b, c", or "a, b or c" with `last` " or ".
 std::string one_of(std::span<const std::string_view> values, std::string_view last = ", ") {
   std::string listed;
@@ -84,7 +82,7 @@ std::string one_of(std::span<const std::string_view> values, std::string_view la
 
 // A value that must be one of the names of `ref`, or flags joined with "|".
 std::optional<ValueProblem> name_problem(const SettingReference& ref, const std::string& value,
-                                         std::string_view written) {
+                                         std::string_view written, ValueSuggestions& suggestions) {
   if (!ref.flags.empty()) {
     if (trim_blanks(value).empty()) return std::nullopt;
     std::string_view rest = value;
@@ -95,7 +93,7 @@ std::optional<ValueProblem> name_problem(const SettingReference& ref, const std:
         const std::string quoted = flag.empty() ? "an empty flag" : "'" + std::string(flag) + "'";
         return ValueProblem{"enum_value", std::string(written) + " is not a valid " + std::string(ref.path) + ": " +
                                               quoted + " is not one of its flags" +
-                                              did_you_mean(nearest(flag, ref.flags))};
+                                              did_you_mean(suggestions.nearest(ref.path, flag, ref.flags))};
       }
       if (bar == std::string_view::npos) return std::nullopt;
       rest.remove_prefix(bar + 1);
@@ -103,7 +101,7 @@ std::optional<ValueProblem> name_problem(const SettingReference& ref, const std:
   }
   if (ref.type != SettingType::Enum || ref.values.empty()) return std::nullopt;
   if (std::ranges::find(ref.values, std::string_view(value)) != ref.values.end()) return std::nullopt;
-  const std::vector<std::string_view> near = nearest(value, ref.values);
+  const std::vector<std::string_view>& near = suggestions.nearest(ref.path, value, ref.values);
   std::string message = std::string(written) + " is not a value of " + std::string(ref.path);
   if (!near.empty()) {
     message += did_you_mean(near);
@@ -172,12 +170,6 @@ std::string did_you_mean_of(const Names& names) {
   return out + "?";
 }
 
-std::vector<std::string_view> nearest(std::string_view name, std::span<const std::string_view> names) {
-  std::vector<std::string_view> near = nearest_names(name, names, 3);
-  keep_exact_case_match(name, near);
-  return near;
-}
-
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -194,11 +186,24 @@ void keep_case_match(std::string_view name, Names& names) {
 void keep_exact_case_match(std::string_view name, std::vector<std::string>& names) { keep_case_match(name, names); }
 void keep_exact_case_match(std::string_view name, std::vector<std::string_view>& names) { keep_case_match(name, names); }
 
+const std::vector<std::string_view>& ValueSuggestions::nearest(std::string_view path, std::string_view value,
+                                                               std::span<const std::string_view> names) {
+  std::string key(path);
+  key += '\x1f';
+  key += value;
+  auto [cached, fresh] = cache_.try_emplace(std::move(key));
+  if (fresh) {
+    cached->second = nearest_names(value, names, 3);
+    keep_exact_case_match(value, cached->second);
+  }
+  return cached->second;
+}
+
 std::string did_you_mean(std::span<const std::string_view> names) { return did_you_mean_of(names); }
 std::string did_you_mean(std::span<const std::string> names) { return did_you_mean_of(names); }
 
 std::optional<ValueProblem> value_problem(const SettingReference& ref, const lua::Literal& literal,
-                                          std::string_view written) {
+                                          std::string_view written, ValueSuggestions& suggestions) {
   if (ref.type == SettingType::Font || ref.type == SettingType::Function) return std::nullopt;
   if (literal.kind == lua::LiteralKind::Boolean) {
     if (accepts_boolean(ref)) return std::nullopt;
@@ -218,7 +223,7 @@ std::optional<ValueProblem> value_problem(const SettingReference& ref, const lua
   switch (ref.type) {
     case SettingType::Enum:
     case SettingType::String:
-      return name_problem(ref, literal.value, written);
+      return name_problem(ref, literal.value, written, suggestions);
     case SettingType::Color:
       return color_problem(literal.value, written);
     case SettingType::Other:

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dialsmith_core/lua/literal.h"
@@ -18,10 +19,22 @@ struct ValueProblem {
   std::string message;
 };
 
+// Names suggested for a value that is not one of a setting's names, kept per
+// setting and value: a file repeating a wrong value pays for the edit
+// distances once.
+class ValueSuggestions {
+ public:
+  const std::vector<std::string_view>& nearest(std::string_view path, std::string_view value,
+                                               std::span<const std::string_view> names);
+
+ private:
+  std::unordered_map<std::string, std::vector<std::string_view>> cache_;
+};
+
 // What WezTerm refuses in `literal`, written `written` in the file, for the
 // setting `ref`; nullopt when it takes it (or nothing is known to judge by).
 std::optional<ValueProblem> value_problem(const SettingReference& ref, const lua::Literal& literal,
-                                          std::string_view written);
+                                          std::string_view written, ValueSuggestions& suggestions);
 
 // "; did you mean 'a'?", "; did you mean 'a' or 'b'?", "; did you mean 'a',
 // 'b' or 'c'?", or "" for no names.
