@@ -101,7 +101,9 @@ class Checker {
       add(a, Severity::Error, problem->rule, std::move(problem->message));
       return;
     }
-    if (a.path == "color_scheme" && literal->kind == lua::LiteralKind::String) check_scheme(a, literal->value, written);
+    if (a.path == "color_scheme" && literal->kind == lua::LiteralKind::String && !literal->replaced) {
+      check_scheme(a, literal->value, written);
+    }
   }
 
   // A name the reference does not hold: judged at the top level and inside
@@ -120,17 +122,27 @@ class Checker {
         "WezTerm has no setting '" + a.path + "'" + detail::did_you_mean(suggest_name(a.path)));
   }
 
-  // `config.colours.foreground = ...` names a table WezTerm does not have.
+  // `config.colours.foreground = ...` or `config.colors.tabbar.background =
+  // ...` names a table WezTerm does not have: the first unknown level is
+  // named (once per line, not once per key below it).
   void check_root(const SettingAssignment& a) {
     if (a.key.find('.') == std::string::npos) return;
-    const std::string root = a.path.substr(0, a.path.find('.'));
-    if (find_setting_reference(root) != nullptr || removed_setting_note(root)) return;
+    std::size_t end = a.path.find('.');
+    while (end != std::string::npos) {
+      const std::string_view prefix = std::string_view(a.path).substr(0, end);
+      if (find_setting_reference(prefix) == nullptr && !is_reference_table(prefix)) break;
+      end = a.path.find('.', end + 1);
+    }
+    if (end == std::string::npos) return;
+    const std::string unknown = a.path.substr(0, end);
+    const std::string_view parent = parent_of(unknown);
+    if (removed_setting_note(unknown) || (!parent.empty() && !is_reference_table(parent))) return;
     findings_.push_back(Finding{.line = a.line,
-                                .setting = root,
+                                .setting = unknown,
                                 .severity = Severity::Warning,
                                 .rule = "unknown_setting",
-                                .message = "WezTerm has no setting '" + root + "'" +
-                                           detail::did_you_mean(suggest_name(root))});
+                                .message = "WezTerm has no setting '" + unknown + "'" +
+                                           detail::did_you_mean(suggest_name(unknown))});
   }
 
   const std::vector<std::string>& suggest_name(const std::string& path) {

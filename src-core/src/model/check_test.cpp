@@ -59,6 +59,9 @@ TEST(Check, NamesOfSettings) {
       // A table WezTerm does not have is named once, not each of its keys.
       {"unknown table's keys", "config.colours.foreground = 'red'", "unknown_setting",
        "WezTerm has no setting 'colours'; did you mean 'colors'?", Severity::Warning},
+      {"unknown inner table", "config.colors.tabbar.background = 'red'", "unknown_setting",
+       "WezTerm has no setting 'colors.tabbar'; did you mean 'colors.tab_bar'?", Severity::Warning},
+      {"inside a free-form table", "config.key_tables.copy_mode.extra = 1", ""},
       {"unknown table built", "config.colours = {\n  foreground = 'red',\n}", "unknown_setting",
        "WezTerm has no setting 'colours'; did you mean 'colors'?", Severity::Warning},
   });
@@ -180,6 +183,8 @@ TEST(Check, SchemeNames) {
        "config.color_schemes = {\n  ['My Theme'] = { foreground = '#fff' },\n}\nconfig.color_scheme = 'My Theme'", ""},
       {"defined with a name key", "config.color_schemes = { Mine = {} }\nconfig.color_scheme = 'Mine'", ""},
       {"defined by index", "config.color_schemes['My Theme'] = {}\nconfig.color_scheme = 'My Theme'", ""},
+      // Escapes making bytes outside UTF-8: not the name WezTerm reads.
+      {"bytes outside UTF-8", "config.color_scheme = 'Drac\\xffula'", ""},
       {"defined elsewhere", "local s = {}\nconfig.color_schemes = s\nconfig.color_scheme = 'Anything'", ""},
       {"computed key", "config.color_schemes = { [name] = {} }\nconfig.color_scheme = 'Anything'", ""},
   });
