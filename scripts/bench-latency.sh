@@ -292,7 +292,9 @@ check_file $((16 * 1024 * 1024)) > "$check_small"
 check_file $((64 * 1024 * 1024 - 64 * 1024)) > "$check_big"
 small_bytes=$(wc -c < "$check_small")
 check_bytes=$(wc -c < "$check_big")
-# check ends with status 1 here (the files are full of mistakes); 2 or more is a failure.
+# check ends with status 1 here (the files are full of mistakes); 2 or more
+# is a failure. hyperfine is told to accept the 1 (-i), and its note about
+# that is not shown.
 for f in "$check_small" "$check_big"; do
   status=0
   "$dialsmith" check "$f" > /dev/null || status=$?
@@ -307,7 +309,8 @@ for ((round = 1; round <= rounds; round++)); do
   hyperfine -N -i --warmup 0 --runs 3 --export-csv "$work/check.$round.csv" --style none \
     -n small "$q_dialsmith check $(q "$check_small")" \
     -n big "$q_dialsmith check $(q "$check_big")" \
-    -n luac "luac5.4 -p $(q "$check_big")" > /dev/null
+    -n luac "luac5.4 -p $(q "$check_big")" > /dev/null 2> "$work/hyperfine.err" ||
+    { cat "$work/hyperfine.err" >&2; exit 1; }
 done
 awk -F, -v small_bytes="$small_bytes" -v big_bytes="$check_bytes" "$awk_stats"'
   END {
