@@ -14,6 +14,11 @@
 #      restored before every run, so each run really writes), next to `parse`
 #      and `luac5.4 -p` on the same copy: what the write adds is the plan, the
 #      Lua check, the rename and the flushes.
+#   5. `check` on configurations of plain assignments (known settings,
+#      mistakes of every kind, nested colour tables, key bindings, a new
+#      unknown name per block) of 16 MiB and of just under the 64 MiB limit:
+#      the time per byte on the big one must stay within 1.25x of the small
+#      one's (linear time), and its peak memory is shown.
 #
 # Each goal is printed with "ok" or "MISSED"; the script fails only when a
 # command fails or a tool is missing, since timings depend on the machine.
@@ -259,3 +264,66 @@ awk -F, 'NR > 1 { median[$1] = $4 }
     printf "%-13s %10.2f\n", "parse", median["parse"] * 1000
     if ("luac" in median) printf "%-13s %10.2f\n", "luac -p", median["luac"] * 1000
   }' "$work/set.csv"
+
+# --- 5. check: linear time up to the size limit -------------------------------
+# The same block of assignments repeated: 16 MiB and just under 64 MiB (the
+# limit for configuration files). Every block holds one setting name never
+# seen before, so what the check does per new name is measured too.
+check_file() {
+  awk -v bytes="$1" 'BEGIN {
+    printf "local wezterm = require '\''wezterm'\''\nlocal config = wezterm.config_builder()\n"
+    n = 0
+    for (i = 0; n < bytes; i++) {
+      s = sprintf("config.font_size = 13\nconfig.font_szie = 13\nconfig.default_cursor_style = \"blinkingbar\"\n" \
+        "config.initial_cols = 80.5\nconfig.max_fps = 300\nconfig.color_scheme = \"Tokyo Nigth\"\n" \
+        "config.colors = {\n  foreground = \"#c0caf5cc\",\n  tab_bar = {\n    active_tab = {\n" \
+        "      bg_color = \"#7aa2f7\",\n      intensity = \"bold\",\n    },\n  },\n}\n" \
+        "config.window_decorations = \"TITLE | RESIZE\"\nconfig.keys = {\n" \
+        "  { key = \"x\", mods = \"CTRL\", action = wezterm.action.Nope },\n}\nconfig.setting_%d = %d\n", i, i)
+      printf "%s", s
+      n += length(s)
+    }
+    printf "return config\n"
+  }'
+}
+check_small="$work/check16.lua"
+check_big="$work/check64.lua"
+check_file $((16 * 1024 * 1024)) > "$check_small"
+check_file $((64 * 1024 * 1024 - 64 * 1024)) > "$check_big"
+small_bytes=$(wc -c < "$check_small")
+check_bytes=$(wc -c < "$check_big")
+# check ends with status 1 here (the files are full of mistakes); 2 or more
+# is a failure. hyperfine is told to accept the 1 (-i), and its note about
+# that is not shown.
+for f in "$check_small" "$check_big"; do
+  status=0
+  "$dialsmith" check "$f" > /dev/null || status=$?
+  if [[ $status -gt 1 ]]; then
+    echo "bench-latency: dialsmith check failed on $f (status $status)" >&2
+    exit 1
+  fi
+done
+echo
+echo "== check on ${small_bytes} and ${check_bytes} bytes: time per byte ($rounds rounds)"
+for ((round = 1; round <= rounds; round++)); do
+  hyperfine -N -i --warmup 0 --runs 3 --export-csv "$work/check.$round.csv" --style none \
+    -n small "$q_dialsmith check $(q "$check_small")" \
+    -n big "$q_dialsmith check $(q "$check_big")" \
+    -n luac "luac5.4 -p $(q "$check_big")" > /dev/null 2> "$work/hyperfine.err" ||
+    { cat "$work/hyperfine.err" >&2; exit 1; }
+done
+awk -F, -v small_bytes="$small_bytes" -v big_bytes="$check_bytes" "$awk_stats"'
+  END {
+    summarise("big", "small")
+    per_byte = med_ratio * small_bytes / big_bytes
+    big_time = med_time
+    summarise("small", "small"); small_time = med_time
+    summarise("luac", "luac"); luac_time = med_time
+    printf "%-28s %10s %10s %s\n", "command", "median ms", "MB/s", ""
+    printf "%-28s %10.1f %10.1f\n", "check (16 MiB)", small_time * 1000, small_bytes / small_time / 1e6
+    printf "%-28s %10.1f %10.1f\n", "check (64 MiB)", big_time * 1000, big_bytes / big_time / 1e6
+    printf "%-28s %10.1f %10.1f\n", "luac5.4 -p (64 MiB)", luac_time * 1000, big_bytes / luac_time / 1e6
+    printf "time per byte, 64 MiB / 16 MiB: %.2fx (goal <= 1.25x): %s\n", per_byte, per_byte <= 1.25 ? "ok" : "MISSED"
+  }' "$work"/check.*.csv
+mem_header
+peak "$check_big" "$check_bytes" 20 0 "check (64 MiB)" check

@@ -89,8 +89,15 @@ struct AnnotateArgs {
   bool operator==(const AnnotateArgs&) const = default;
 };
 
+struct CheckArgs {
+  std::filesystem::path file;
+  std::string format = "text";  // text or json
+  bool strict = false;          // status 1 on warnings too
+  bool operator==(const CheckArgs&) const = default;
+};
+
 using Commands = std::variant<ParseArgs, GuiArgs, ValidateArgs, WidgetsArgs, DocsArgs, DebugArgs, SetArgs,
-                              InspectArgs, ServeArgs, AnnotateArgs>;
+                              InspectArgs, ServeArgs, AnnotateArgs, CheckArgs>;
 
 struct Cli {
   Commands command;

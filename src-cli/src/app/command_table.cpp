@@ -165,6 +165,12 @@ constexpr ArgumentSpec kAnnotate[] = {
     text_or_json_format,
 };
 
+constexpr ArgumentSpec kCheck[] = {
+    file_argument("Configuration file to check"),
+    text_or_json_format,
+    {.names = "--strict", .help = "Exit with status 1 on warnings too"},
+};
+
 constexpr ArgumentSpec kHelp[] = {
     {.names = "command",
      .help = "The subcommand whose help to print",
@@ -269,6 +275,15 @@ const CommandSpec kCommands[] = {
      },
      .run = run<AnnotateArgs, commands::handle_annotate>,
      .owns = owns<AnnotateArgs>},
+    {.name = "check",
+     .help = "Check a configuration file against WezTerm's rules",
+     .arguments = kCheck,
+     .record = [](const ParsedArguments& parsed) -> Commands {
+       return CheckArgs{
+           .file = parsed.value("file"), .format = parsed.value("--format"), .strict = parsed.flag("--strict")};
+     },
+     .run = run<CheckArgs, commands::handle_check>,
+     .owns = owns<CheckArgs>},
     {.name = "help", .help = "Print this message or the help of the given subcommand", .arguments = kHelp},
 };
 

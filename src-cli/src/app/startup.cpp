@@ -76,7 +76,13 @@ int run_command(int argc, const char* const* argv) {
   // calls). serve's threads run side by side and keep an arena each.
   if (!std::holds_alternative<cli::ServeArgs>(cli.command)) ::mallopt(M_ARENA_MAX, 1);
 
-  logging::install(cli::log_level_word(cli));
+  // check's standard output is a report other tools read: its log lines go
+  // to standard error.
+  if (std::holds_alternative<cli::CheckArgs>(cli.command)) {
+    logging::install(cli::log_level_word(cli), write_stderr, logging::log_color_enabled());
+  } else {
+    logging::install(cli::log_level_word(cli));
+  }
 
   // The registry is filled once, before any command runs; the registration
   // events pass through the logging just installed.

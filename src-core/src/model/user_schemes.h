@@ -1,0 +1,45 @@
+// The colour schemes a user defines, for the check of `color_scheme`: the
+// keys of the configuration's `color_schemes` tables and the TOML scheme
+// files of `colors/` and of the literal `color_scheme_dirs`.
+//
+// Contract:
+//   - What the text defines is read without running it: table constructors
+//     written for `color_schemes` (keys `["Name"] =` and `Name =`), and
+//     `NAME.color_schemes["Name"] =` / `.color_schemes.Name =` lines. A
+//     definition that cannot be read so (a table made elsewhere, a computed
+//     key, a directory that is an expression) makes the result incomplete:
+//     then no scheme name may be judged unknown.
+//   - Scheme files are the regular files `*.toml` directly in a directory;
+//     a symbolic link counts only when it resolves inside that directory.
+//     Unreadable, oversized or missing files and directories are skipped.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialsmith_core/model/setting_paths.h"
+
+namespace dialsmith_core::model::detail {
+
+struct UserSchemes {
+  std::vector<std::string> names;
+  std::vector<std::string> dirs;  // the strings of a literal color_scheme_dirs, as written
+  bool complete = true;
+};
+
+// The schemes and scheme directories `text` defines; `assignments` are its
+// setting assignments.
+UserSchemes schemes_in_text(std::string_view text, std::span<const SettingAssignment> assignments);
+
+// The name a TOML scheme file gives itself (`name` under `[metadata]`).
+std::optional<std::string> toml_scheme_name(std::string_view toml);
+
+// The names of the scheme files in `dir`: each file's own name, else its
+// name without ".toml". Appended to `names`.
+void add_scheme_file_names(const std::filesystem::path& dir, std::vector<std::string>& names);
+
+}  // namespace dialsmith_core::model::detail
