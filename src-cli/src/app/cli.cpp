@@ -90,6 +90,10 @@ struct RawValues {
   std::string serve_port = std::to_string(DEFAULT_PORT);
   AnnotateArgs annotate;
   std::string annotate_file;
+  SchemesArgs schemes;
+  std::string schemes_pattern;
+  bool schemes_dark = false;
+  bool schemes_light = false;
 };
 
 // The global flags, accepted on the top level and on every subcommand.
@@ -201,6 +205,28 @@ void define_annotate(CLI::App& app, RawValues& raw) {
   add_global_flags(*annotate, raw);
 }
 
+// The catalogue's data is WezTerm's, under its licence; the help credits it.
+constexpr const char* kSchemesCredits =
+    "Colour schemes: WezTerm's published colour scheme data (MIT licence, Copyright (c) 2018-Present Wez\n"
+    "Furlong), gathered from the iTerm2-Color-Schemes, Gogh, base16 and terminal.sexy collections. Each\n"
+    "scheme credits its author and origin: see the \"author\" and \"origin\" members of --format json.";
+
+void define_schemes(CLI::App& app, RawValues& raw) {
+  auto* schemes = app.add_subcommand("schemes", "List WezTerm's built-in colour schemes");
+  schemes->add_option("pattern", raw.schemes_pattern, "Only schemes whose name or alias contains this (any case)")
+      ->type_name("PATTERN")
+      ->check(utf8_text);
+  schemes->add_option("-f,--format", raw.schemes.format, "Output format (text, json)")
+      ->type_name("FORMAT")
+      ->capture_default_str()
+      ->check(one_of({"text", "json"}));
+  auto* dark = schemes->add_flag("--dark", raw.schemes_dark, "Only dark schemes");
+  auto* light = schemes->add_flag("--light", raw.schemes_light, "Only light schemes");
+  dark->excludes(light);
+  schemes->footer(kSchemesCredits);
+  add_global_flags(*schemes, raw);
+}
+
 void define_help(CLI::App& app, RawValues& raw) {
   auto* help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
   help->add_option("command", raw.help_command, "The subcommand whose help to print")->type_name("COMMAND");
@@ -216,7 +242,7 @@ constexpr Subcommand kSubcommands[] = {
     {"parse", define_parse},     {"gui", define_gui},         {"validate", define_validate},
     {"widgets", define_widgets}, {"docs", define_docs},       {"debug", define_debug},
     {"set", define_set},         {"inspect", define_inspect}, {"serve", define_serve},
-    {"annotate", define_annotate}, {"help", define_help},
+    {"annotate", define_annotate}, {"schemes", define_schemes}, {"help", define_help},
 };
 
 bool names_subcommand(std::string_view arg) {
@@ -319,6 +345,12 @@ Commands chosen_command(const CLI::App& chosen, RawValues& raw) {
   if (name == "annotate") {
     raw.annotate.file = raw.annotate_file;
     return std::move(raw.annotate);
+  }
+  if (name == "schemes") {
+    if (chosen.count("pattern") > 0) raw.schemes.pattern = raw.schemes_pattern;
+    if (raw.schemes_dark) raw.schemes.dark = true;
+    if (raw.schemes_light) raw.schemes.dark = false;
+    return std::move(raw.schemes);
   }
   raw.debug_args.file = raw.debug_file;
   return std::move(raw.debug_args);

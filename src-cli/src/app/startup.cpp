@@ -47,6 +47,8 @@ CommandResult dispatch(cli::Commands command) {
           return commands::handle_inspect(std::move(args));
         } else if constexpr (std::is_same_v<Args, cli::ServeArgs>) {
           return commands::handle_serve(std::move(args));
+        } else if constexpr (std::is_same_v<Args, cli::SchemesArgs>) {
+          return commands::handle_schemes(std::move(args));
         } else {
           static_assert(std::is_same_v<Args, cli::AnnotateArgs>);
           return commands::handle_annotate(std::move(args));

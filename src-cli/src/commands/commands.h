@@ -26,6 +26,7 @@ CommandResult handle_set(cli::SetArgs args);
 CommandResult handle_inspect(cli::InspectArgs args);
 CommandResult handle_serve(cli::ServeArgs args);  // src/serve/
 CommandResult handle_annotate(cli::AnnotateArgs args);
+CommandResult handle_schemes(cli::SchemesArgs args);
 
 // The widget listing of handle_widgets for any catalogue, in its order.
 void print_widget_listing(
