@@ -233,6 +233,39 @@ TEST(ServeApi, RequestTable) {
   }
 }
 
+// A page writes a toggle with a JSON boolean; a text such as "yes" is
+// refused with the words a file can hold, and the file stays as it was.
+TEST(ServeApi, ToggleTakesOnlyBooleans) {
+  const std::string text =
+      "local config = {}\n-- <<TUNER-START>>\n-- @ui:toggle\nconfig.enable_tab_bar = false\n"
+      "-- <<TUNER-END>>\nreturn config\n";
+  ServerUnderTest server(text);
+  struct Case {
+    nlohmann::json value;
+    int status;
+    std::string error;  // of a refusal
+  };
+  const Case cases[] = {
+      {"yes", 422, "'yes' is not a boolean: the accepted words are true and false"},
+      {"1", 422, "'1' is not a boolean: the accepted words are true and false"},
+      {"true", 422, "'true' is not a boolean: the accepted words are true and false"},
+      {1, 422, "toggle widget requires a boolean value: true or false"},
+      {true, 200, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    const HttpReply reply = server.put("widget-enable-tab-bar", {{"value", c.value}, {"version", server.version()}});
+    EXPECT_EQ(reply.status, c.status) << reply.body;
+    if (c.status != 200) {
+      EXPECT_EQ(nlohmann::json::parse(reply.body).value("error", ""), c.error);
+      EXPECT_EQ(server.file_bytes(), text);
+    }
+  }
+  std::string expected = text;
+  expected.replace(expected.find("= false"), 7, "= true");
+  EXPECT_EQ(server.file_bytes(), expected);
+}
+
 // gzip data inflated, or "" when it is not gzip.
 std::string gunzip(const std::string& data) {
   z_stream stream{};
