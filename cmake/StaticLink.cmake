@@ -27,3 +27,7 @@ set_target_properties(PkgConfig::LUA PROPERTIES
   INTERFACE_LINK_LIBRARIES "${DIALSMITH_LUA_STATIC_LIBRARY};m;${CMAKE_DL_LIBS}")
 
 add_link_options(-static-libstdc++ -static-libgcc)
+
+# zlib (the server's gzip answers) from its static archive: FindZLIB takes
+# libz.a when this is set (CMake 3.24 and later).
+set(ZLIB_USE_STATIC_LIBS ON)

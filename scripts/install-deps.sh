@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-19 libclang-rt-19-dev
   hyperfine time lua5.4 liblua5.4-dev
-  libboost-dev
+  libboost-dev zlib1g-dev
   chromium nodejs
 )
 

@@ -1,6 +1,6 @@
 // End-to-end: the widget listing and the documentation of the widget kinds.
 // Kinds come in the catalogue's order: slider, select, color_picker,
-// theme_selector.
+// theme_selector, toggle, font, color_scheme.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +10,7 @@
 namespace dialsmith::testing {
 namespace {
 
-const char* const kKinds[] = {"slider", "select", "color_picker", "theme_selector"};
+const char* const kKinds[] = {"slider", "select", "color_picker", "theme_selector", "toggle", "font", "color_scheme"};
 
 TEST(Widgets, Listing) {
   const Case cases[] = {
@@ -40,7 +40,25 @@ TEST(Widgets, Listing) {
        "   Type: theme_selector\n"
        "   Category: Theme\n"
        "   Description: A theme selector widget with visual previews of predefined color schemes\n"
-       "   Example: -- @ui: theme_selector(themes=\"builtin\", filter=\"all\") type=string\n"},
+       "   Example: -- @ui: theme_selector(themes=\"builtin\", filter=\"all\") type=string\n"
+       "\n"
+       "📋 Toggle\n"
+       "   Type: toggle\n"
+       "   Category: Input\n"
+       "   Description: An on/off switch for a boolean setting\n"
+       "   Example: -- @ui:toggle\n"
+       "\n"
+       "📋 Font\n"
+       "   Type: font\n"
+       "   Category: Appearance\n"
+       "   Description: A font family chooser for a wezterm.font or wezterm.font_with_fallback value\n"
+       "   Example: -- @ui:font\n"
+       "\n"
+       "📋 Color Scheme\n"
+       "   Type: color_scheme\n"
+       "   Category: Theme\n"
+       "   Description: A chooser of WezTerm's built-in colour schemes, with each scheme's palette\n"
+       "   Example: -- @ui:color_scheme\n"},
       {"coloured",
        {"widgets"},
        "\x1b[1;36m🛠️  Available Widget Types:\x1b[0m\n"
@@ -67,7 +85,25 @@ TEST(Widgets, Listing) {
        "   Type: \x1b[34mtheme_selector\x1b[0m\n"
        "   Category: \x1b[32mTheme\x1b[0m\n"
        "   Description: \x1b[2mA theme selector widget with visual previews of predefined color schemes\x1b[0m\n"
-       "   Example: \x1b[36m-- @ui: theme_selector(themes=\"builtin\", filter=\"all\") type=string\x1b[0m\n",
+       "   Example: \x1b[36m-- @ui: theme_selector(themes=\"builtin\", filter=\"all\") type=string\x1b[0m\n"
+       "\n"
+       "\x1b[1;33m📋 Toggle\x1b[0m\n"
+       "   Type: \x1b[34mtoggle\x1b[0m\n"
+       "   Category: \x1b[32mInput\x1b[0m\n"
+       "   Description: \x1b[2mAn on/off switch for a boolean setting\x1b[0m\n"
+       "   Example: \x1b[36m-- @ui:toggle\x1b[0m\n"
+       "\n"
+       "\x1b[1;33m📋 Font\x1b[0m\n"
+       "   Type: \x1b[34mfont\x1b[0m\n"
+       "   Category: \x1b[32mAppearance\x1b[0m\n"
+       "   Description: \x1b[2mA font family chooser for a wezterm.font or wezterm.font_with_fallback value\x1b[0m\n"
+       "   Example: \x1b[36m-- @ui:font\x1b[0m\n"
+       "\n"
+       "\x1b[1;33m📋 Color Scheme\x1b[0m\n"
+       "   Type: \x1b[34mcolor_scheme\x1b[0m\n"
+       "   Category: \x1b[32mTheme\x1b[0m\n"
+       "   Description: \x1b[2mA chooser of WezTerm's built-in colour schemes, with each scheme's palette\x1b[0m\n"
+       "   Example: \x1b[36m-- @ui:color_scheme\x1b[0m\n",
        0, "", kForceColor},
   };
   check_cases(cases);

@@ -238,6 +238,33 @@ TEST(Inspect, TableStyleWithBomAndCrlf) {
 
 // Control characters of the file are escaped by the JSON writer: the bytes
 // never reach the terminal raw, and a JSON reader gets them back.
+// The toggle, font and colour scheme kinds describe themselves like the
+// others: kind, value and their render record (a known scheme's palette, an
+// unknown one's null).
+TEST(Inspect, NewKinds) {
+  const nlohmann::json document = inspect(fixture("new_kinds.lua"));
+  const nlohmann::json& widgets = document.at("widgets");
+  ASSERT_EQ(widgets.size(), 4u);
+  EXPECT_EQ(widgets[0].at("kind"), "toggle");
+  EXPECT_EQ(widgets[0].at("value"), false);
+  EXPECT_EQ(widgets[0].at("render_data"), nlohmann::json::parse(
+      R"({"toggle": {"current_value": false, "off_label": "Hidden", "on_label": "Shown"}})"));
+  EXPECT_EQ(widgets[1].at("kind"), "font");
+  EXPECT_EQ(widgets[1].at("render_data"), nlohmann::json::parse(
+      R"({"font": {"current_value": "JetBrains Mono", "family": "JetBrains Mono", "italic": false, "weight": "Bold"}})"));
+  const nlohmann::json& scheme = widgets[2].at("render_data").at("color_scheme");
+  EXPECT_EQ(widgets[2].at("kind"), "color_scheme");
+  EXPECT_EQ(scheme.at("current_value"), "Dracula (Official)");
+  EXPECT_EQ(scheme.at("known"), true);
+  EXPECT_EQ(scheme.at("palette").at("background"), "#282a36");
+  EXPECT_EQ(scheme.at("palette").at("ansi").size(), 8u);
+  EXPECT_EQ(scheme.at("palette").at("brights").size(), 8u);
+  const nlohmann::json& custom = widgets[3].at("render_data").at("color_scheme");
+  EXPECT_EQ(custom.at("palette"), nullptr);
+  EXPECT_EQ(custom.at("allow_custom"), true);
+  for (const nlohmann::json& widget : widgets) EXPECT_EQ(widget.at("editable"), true) << widget.at("id");
+}
+
 TEST(Inspect, ControlCharactersAreEscaped) {
   const RunResult result = run_dialsmith({"inspect", fixture("control_chars.lua")});
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);

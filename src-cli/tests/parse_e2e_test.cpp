@@ -146,8 +146,9 @@ TEST(Parse, FailedDecoratorBecomesAWarningLineBeforeTheCount) {
     if (*level_flag != '\0') args.push_back(level_flag);
     const auto result = run_dialsmith(args);
     EXPECT_EQ(result.status, 0) << level_flag;
-    // With -v or -d the start-up's five registration events come first.
-    const std::string registration = *level_flag == '\0' ? "" : "(" + kTimestamp + "  INFO [^\n]*\n){5}";
+    // With -v or -d the start-up's eight registration events (seven kinds
+    // and the count) come first.
+    const std::string registration = *level_flag == '\0' ? "" : "(" + kTimestamp + "  INFO [^\n]*\n){8}";
     const std::regex layout(registration + kHeading + kTimestamp + "  WARN dialsmith_core::parser: " + warning + "\n" +
                             "✅ Found 1 widget definitions\n\\[\n  \\{\n    \"key\": \"config.window_background_opacity\"[^]*");
     EXPECT_TRUE(std::regex_match(result.out, layout)) << level_flag << "\n" << result.out;

@@ -1,4 +1,4 @@
-// End-to-end: start-up registers the four core widget kinds before the
+// End-to-end: start-up registers the seven core widget kinds before the
 // command runs; -v and -d show the registration events, the default level
 // hides them, and --version is answered before any registration.
 #include <gtest/gtest.h>
@@ -19,7 +19,13 @@ const std::string kRegistered =
     "dialsmith_core::widgets::implementations::color_picker::ColorPickerWidget\n"
     "<time>  INFO dialsmith_core::widgets::registry: Registered widget: theme_selector -> "
     "dialsmith_core::widgets::implementations::theme_selector::ThemeSelectorWidget\n"
-    "<time>  INFO dialsmith_core::widgets::implementations: Registered 4 core widgets\n";
+    "<time>  INFO dialsmith_core::widgets::registry: Registered widget: toggle -> "
+    "dialsmith_core::widgets::implementations::toggle::ToggleWidget\n"
+    "<time>  INFO dialsmith_core::widgets::registry: Registered widget: font -> "
+    "dialsmith_core::widgets::implementations::font::FontWidget\n"
+    "<time>  INFO dialsmith_core::widgets::registry: Registered widget: color_scheme -> "
+    "dialsmith_core::widgets::implementations::color_scheme::ColorSchemeWidget\n"
+    "<time>  INFO dialsmith_core::widgets::implementations: Registered 7 core widgets\n";
 const std::string kGui =
     "🎨 Launching Dialsmith GUI...\n"
     "Starting development server on port 5173\n"

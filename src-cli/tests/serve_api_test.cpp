@@ -3,6 +3,7 @@
 // the file's bytes afterwards.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include <atomic>
 #include <span>
@@ -12,6 +13,7 @@
 
 #include "dialsmith_core/edit/edit.h"
 #include "dialsmith_core/inspect/inspect.h"
+#include "dialsmith_core/model/color_schemes.h"
 #include "serve/events.h"
 #include "serve_fixture.h"
 
@@ -229,6 +231,141 @@ TEST(ServeApi, RequestTable) {
     }
     EXPECT_EQ(server.file_bytes(), expected_file);
   }
+}
+
+// A page writes a toggle with a JSON boolean; a text such as "yes" is
+// refused with the words a file can hold, and the file stays as it was.
+TEST(ServeApi, ToggleTakesOnlyBooleans) {
+  const std::string text =
+      "local config = {}\n-- <<TUNER-START>>\n-- @ui:toggle\nconfig.enable_tab_bar = false\n"
+      "-- <<TUNER-END>>\nreturn config\n";
+  ServerUnderTest server(text);
+  struct Case {
+    nlohmann::json value;
+    int status;
+    std::string error;  // of a refusal
+  };
+  const Case cases[] = {
+      {"yes", 422, "'yes' is not a boolean: the accepted words are true and false"},
+      {"1", 422, "'1' is not a boolean: the accepted words are true and false"},
+      {"true", 422, "'true' is not a boolean: the accepted words are true and false"},
+      {1, 422, "toggle widget requires a boolean value: true or false"},
+      {true, 200, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    const HttpReply reply = server.put("widget-enable-tab-bar", {{"value", c.value}, {"version", server.version()}});
+    EXPECT_EQ(reply.status, c.status) << reply.body;
+    if (c.status != 200) {
+      EXPECT_EQ(nlohmann::json::parse(reply.body).value("error", ""), c.error);
+      EXPECT_EQ(server.file_bytes(), text);
+    }
+  }
+  std::string expected = text;
+  expected.replace(expected.find("= false"), 7, "= true");
+  EXPECT_EQ(server.file_bytes(), expected);
+}
+
+// gzip data inflated, or "" when it is not gzip.
+std::string gunzip(const std::string& data) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 16) != Z_OK) return {};
+  std::string out;
+  char buffer[1 << 16];
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  int result = Z_OK;
+  while (result == Z_OK) {
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    result = inflate(&stream, Z_NO_FLUSH);
+    out.append(buffer, sizeof buffer - stream.avail_out);
+  }
+  inflateEnd(&stream);
+  return result == Z_STREAM_END ? out : std::string();
+}
+
+// The scheme catalogue: the model's JSON, compressed only when the request
+// accepts gzip, cached for a day and revalidated by its ETag; behind the
+// same token as the rest of the API.
+TEST(ServeApi, SchemeCatalogue) {
+  ServerUnderTest server(example_text());
+  const std::string catalogue = dialsmith_core::model::color_schemes_json();
+  const Headers auth = {{"Authorization", kBearer}};
+
+  const HttpReply plain = http_request(server.port(), "GET", "/api/schemes", auth);
+  ASSERT_EQ(plain.status, 200);
+  EXPECT_EQ(plain.body, catalogue);
+  EXPECT_EQ(plain.header("Content-Type"), "application/json");
+  EXPECT_EQ(plain.header("Content-Encoding"), std::nullopt);
+  EXPECT_EQ(plain.header("Cache-Control"), "private, max-age=86400");
+  EXPECT_EQ(plain.header("Vary"), "Accept-Encoding");
+  EXPECT_EQ(plain.header("Content-Security-Policy"), std::string(serve::CONTENT_SECURITY_POLICY));
+  const std::optional<std::string> etag = plain.header("ETag");
+  ASSERT_TRUE(etag.has_value());
+  EXPECT_TRUE(etag->starts_with("\"") && etag->ends_with("\"")) << *etag;
+
+  struct EncodingCase {
+    std::string accept;
+    bool gzip;
+  };
+  const EncodingCase encodings[] = {
+      {"gzip", true},         {"br, gzip;q=0.5", true}, {"GZIP", true},       {"*", true},
+      {"x-gzip", true},       {"identity", false},      {"gzip;q=0", false}, {"gzip; q=0.000", false},
+      {"deflate, br", false},
+  };
+  std::optional<std::string> gzip_etag;
+  for (const EncodingCase& c : encodings) {
+    SCOPED_TRACE(c.accept);
+    Headers headers = auth;
+    headers.emplace_back("Accept-Encoding", c.accept);
+    const HttpReply reply = http_request(server.port(), "GET", "/api/schemes", headers);
+    ASSERT_EQ(reply.status, 200);
+    if (c.gzip) {
+      EXPECT_EQ(reply.header("Content-Encoding"), "gzip");
+      EXPECT_LT(reply.body.size(), catalogue.size() / 3);
+      EXPECT_EQ(gunzip(reply.body), catalogue);
+      // The compressed bytes are another representation: another tag.
+      EXPECT_NE(reply.header("ETag"), etag);
+      gzip_etag = reply.header("ETag");
+    } else {
+      EXPECT_EQ(reply.header("Content-Encoding"), std::nullopt);
+      EXPECT_EQ(reply.body, catalogue);
+      EXPECT_EQ(reply.header("ETag"), etag);
+    }
+  }
+  ASSERT_TRUE(gzip_etag.has_value());
+
+  struct RevalidateCase {
+    std::string name;
+    std::string if_none_match;
+    int status;
+  };
+  const RevalidateCase revalidations[] = {
+      {"its tag", *etag, 304},
+      {"the gzip tag", *gzip_etag, 304},
+      {"weak form", "W/" + *etag, 304},
+      {"in a list", "\"other\", " + *etag, 304},
+      {"any", "*", 304},
+      {"another tag", "\"schemes-0000000000000000\"", 200},
+  };
+  for (const RevalidateCase& c : revalidations) {
+    SCOPED_TRACE(c.name);
+    Headers headers = auth;
+    headers.emplace_back("If-None-Match", c.if_none_match);
+    const HttpReply reply = http_request(server.port(), "GET", "/api/schemes", headers);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.header("ETag"), etag);
+    EXPECT_EQ(reply.header("Cache-Control"), "private, max-age=86400");
+    EXPECT_EQ(reply.body, c.status == 304 ? "" : catalogue);
+  }
+
+  // The same checks as every API route.
+  EXPECT_EQ(http_request(server.port(), "GET", "/api/schemes").status, 401);
+  EXPECT_EQ(http_request(server.port(), "GET", "/api/schemes", {{"Host", "evil.example"}, auth[0]}).status, 403);
+  const HttpReply put = http_request(server.port(), "PUT", "/api/schemes", auth, "{}");
+  EXPECT_EQ(put.status, 405);
+  EXPECT_EQ(put.header("Allow"), "GET");
 }
 
 // The document a write answers with carries the version the next write

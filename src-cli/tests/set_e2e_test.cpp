@@ -263,6 +263,49 @@ TEST(Set, ErrorsLeaveTheFileAlone) {
   check_set_cases(cases);
 }
 
+// The toggle, font and colour scheme kinds go through the same path: bare
+// decorators (the kind gives the value type), their own refusals.
+const std::string kNewKinds =
+    "local config = {}\n"
+    "-- <<TUNER-START>>\n"
+    "-- @ui:toggle\n"
+    "config.enable_tab_bar = false\n"
+    "-- @ui:font\n"
+    "config.font_family = 'JetBrains Mono'\n"
+    "-- @ui:color_scheme\n"
+    "config.color_scheme = \"Dracula\"\n"
+    "-- <<TUNER-END>>\n"
+    "return config\n";
+
+TEST(Set, NewKindsThroughTheSamePath) {
+  const auto refused = [](const std::string& value, const std::string& key, int line, const std::string& why) {
+    return "Error: Refused value '" + value + "' for '" + key + "' (line " + std::to_string(line) +
+           ")\n\nCaused by:\n    " + why + "\n";
+  };
+  const SetCase cases[] = {
+      {"toggle", kNewKinds, {}, {"config.enable_tab_bar=true"}, "config.enable_tab_bar: false → true (line 4)\n",
+       replaced(kNewKinds, "= false", "= true")},
+      {"font family keeps its quotes", kNewKinds, {}, {"config.font_family=Fira Code"},
+       "config.font_family: 'JetBrains Mono' → 'Fira Code' (line 6)\n",
+       replaced(kNewKinds, "'JetBrains Mono'", "'Fira Code'")},
+      {"built-in scheme by alias", kNewKinds, {}, {"widget-color-scheme=Dracula (Official)"},
+       "config.color_scheme: \"Dracula\" → \"Dracula (Official)\" (line 8)\n",
+       replaced(kNewKinds, "\"Dracula\"", "\"Dracula (Official)\"")},
+      {"yes is no boolean", kNewKinds, {}, {"config.enable_tab_bar=yes"}, "", std::nullopt, 1,
+       refused("yes", "config.enable_tab_bar", 4, "'yes' is not a boolean: the accepted words are true and false")},
+      {"1 is no boolean", kNewKinds, {}, {"config.enable_tab_bar=1"}, "", std::nullopt, 1,
+       refused("1", "config.enable_tab_bar", 4, "'1' is not a boolean: the accepted words are true and false")},
+      {"True is no boolean", kNewKinds, {}, {"config.enable_tab_bar=True"}, "", std::nullopt, 1,
+       refused("True", "config.enable_tab_bar", 4, "'True' is not a boolean: the accepted words are true and false")},
+      {"empty family", kNewKinds, {}, {"config.font_family="}, "", std::nullopt, 1,
+       refused("", "config.font_family", 6, "font family must not be empty")},
+      {"unknown scheme", kNewKinds, {}, {"config.color_scheme=Tokyo Nite"}, "", std::nullopt, 1,
+       refused("Tokyo Nite", "config.color_scheme", 8,
+               "'Tokyo Nite' is not a built-in colour scheme; did you mean 'Tokyo Night'?")},
+  };
+  check_set_cases(cases);
+}
+
 TEST(Set, UnreadableFile) {
   TempDir dir;
   const std::string missing = (dir.path() / "missing.lua").string();

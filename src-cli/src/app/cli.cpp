@@ -118,6 +118,11 @@ CLI::App& define_command(CLI::App& app, const CommandSpec& spec, std::vector<Arg
   CLI::App& sub = *app.add_subcommand(std::string(spec.name), std::string(spec.help));
   values.resize(spec.arguments.size());
   for (std::size_t i = 0; i < spec.arguments.size(); ++i) add_argument(sub, spec.arguments[i], values[i]);
+  for (const ArgumentSpec& argument : spec.arguments) {
+    if (argument.excludes.empty()) continue;
+    sub.get_option(std::string(argument.main_name()))->excludes(sub.get_option(std::string(argument.excludes)));
+  }
+  if (!spec.footer.empty()) sub.footer(std::string(spec.footer));
   return sub;
 }
 

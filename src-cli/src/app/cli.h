@@ -96,8 +96,16 @@ struct CheckArgs {
   bool operator==(const CheckArgs&) const = default;
 };
 
+// `schemes`: the built-in colour scheme catalogue, filtered.
+struct SchemesArgs {
+  std::string format = "text";         // text or json
+  std::optional<bool> dark;            // --dark: true, --light: false
+  std::optional<std::string> pattern;  // case-insensitive substring of a name or alias
+  bool operator==(const SchemesArgs&) const = default;
+};
+
 using Commands = std::variant<ParseArgs, GuiArgs, ValidateArgs, WidgetsArgs, DocsArgs, DebugArgs, SetArgs,
-                              InspectArgs, ServeArgs, AnnotateArgs, CheckArgs>;
+                              InspectArgs, ServeArgs, AnnotateArgs, CheckArgs, SchemesArgs>;
 
 struct Cli {
   Commands command;

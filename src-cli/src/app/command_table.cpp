@@ -171,6 +171,22 @@ constexpr ArgumentSpec kCheck[] = {
     {.names = "--strict", .help = "Exit with status 1 on warnings too"},
 };
 
+constexpr ArgumentSpec kSchemes[] = {
+    {.names = "pattern",
+     .help = "Only schemes whose name or alias contains this (any case)",
+     .takes = Takes::Value,
+     .value_word = "PATTERN",
+     .check = Check::Utf8},
+    text_or_json_format,
+    {.names = "--dark", .help = "Only dark schemes", .excludes = "--light"},
+    {.names = "--light", .help = "Only light schemes"},
+};
+
+constexpr std::string_view kSchemesCredits =
+    "Colour schemes: WezTerm's published colour scheme data (MIT licence, Copyright (c) 2018-Present Wez\n"
+    "Furlong), gathered from the iTerm2-Color-Schemes, Gogh, base16 and terminal.sexy collections. Each\n"
+    "scheme credits its author and origin: see the \"author\" and \"origin\" members of --format json.";
+
 constexpr ArgumentSpec kHelp[] = {
     {.names = "command",
      .help = "The subcommand whose help to print",
@@ -284,6 +300,19 @@ const CommandSpec kCommands[] = {
      },
      .run = run<CheckArgs, commands::handle_check>,
      .owns = owns<CheckArgs>},
+    {.name = "schemes",
+     .help = "List WezTerm's built-in colour schemes",
+     .arguments = kSchemes,
+     .footer = kSchemesCredits,
+     .record = [](const ParsedArguments& parsed) -> Commands {
+       SchemesArgs args{.format = parsed.value("--format"), .dark = std::nullopt, .pattern = std::nullopt};
+       if (parsed.given("pattern")) args.pattern = parsed.value("pattern");
+       if (parsed.flag("--dark")) args.dark = true;
+       if (parsed.flag("--light")) args.dark = false;
+       return args;
+     },
+     .run = run<SchemesArgs, commands::handle_schemes>,
+     .owns = owns<SchemesArgs>},
     {.name = "help", .help = "Print this message or the help of the given subcommand", .arguments = kHelp},
 };
 

@@ -48,6 +48,7 @@ struct ArgumentSpec {
   Check check = Check::None;
   Complete complete = Complete::Nothing;
   std::span<const std::string_view> words = {};  // the known values, offered by completion
+  std::string_view excludes = {};  // the name of an option of the same command it cannot be given with
 
   bool is_positional() const { return !names.starts_with('-'); }
   // The names one by one ("-f", "--format"), or the positional's name.
@@ -86,6 +87,7 @@ struct CommandSpec {
   std::string_view name;
   std::string_view help;
   std::span<const ArgumentSpec> arguments;  // in the order the help lists them
+  std::string_view footer = {};             // a paragraph the help ends with
   // The argument record of the parsed values; null for the help command,
   // which the parser answers itself.
   Commands (*record)(const ParsedArguments&) = nullptr;

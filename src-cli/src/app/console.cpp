@@ -53,6 +53,37 @@ std::string sgr(std::string_view text, Style style, bool enabled) {
 
 std::string paint(std::string_view text, Style style) { return sgr(text, style, colors_enabled()); }
 
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string truecolor_background(std::string_view text, std::string_view hex, bool enabled) {
+  if (!enabled || hex.size() != 7 || hex[0] != '#') return std::string(text);
+  int channels[3];
+  for (int i = 0; i < 3; ++i) {
+    const int high = hex_digit(hex[1 + 2 * i]);
+    const int low = hex_digit(hex[2 + 2 * i]);
+    if (high < 0 || low < 0) return std::string(text);
+    channels[i] = high * 16 + low;
+  }
+  std::string out = "\x1b[48;2;" + std::to_string(channels[0]) + ";" + std::to_string(channels[1]) + ";" +
+                    std::to_string(channels[2]) + "m";
+  out += text;
+  out += "\x1b[0m";
+  return out;
+}
+
+std::string paint_background(std::string_view text, std::string_view hex) {
+  return truecolor_background(text, hex, colors_enabled());
+}
+
 std::string pad(std::string_view text, std::size_t width) {
   std::string padded(text);
   const std::size_t visible = display_width(text);

@@ -75,6 +75,15 @@ std::string paint(std::string_view text, Style style);
 // sequences; a longer text is kept whole.
 std::string paint_padded(std::string_view text, Style style, std::size_t width);
 
+// `text` on a 24-bit background colour given as "#rrggbb", when `enabled`
+// ("\x1b[48;2;R;G;Bm" ... "\x1b[0m"). The bare text when not enabled or when
+// `hex` is not exactly "#" and six hexadecimal digits (a scheme may leave a
+// colour unset or give it as rgba(...)).
+std::string truecolor_background(std::string_view text, std::string_view hex, bool enabled);
+
+// `truecolor_background` as the process-wide decision says.
+std::string paint_background(std::string_view text, std::string_view hex);
+
 // `text` padded on the right with spaces to `width` display characters.
 std::string pad(std::string_view text, std::size_t width);
 

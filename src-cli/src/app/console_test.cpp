@@ -77,5 +77,29 @@ TEST(Console, PaddingCountsDisplayCharactersOnly) {
   EXPECT_EQ(sgr(pad("Type", 8), Style{}.bold(), true), "\x1b[1mType    \x1b[0m");
 }
 
+
+TEST(Console, TruecolorBackgroundOnlyForSixDigitHex) {
+  struct Case {
+    const char* hex;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"#ff5555", "\x1b[48;2;255;85;85m  \x1b[0m"},
+      {"#000000", "\x1b[48;2;0;0;0m  \x1b[0m"},
+      {"#A0b0C0", "\x1b[48;2;160;176;192m  \x1b[0m"},
+      // Unset, short, long, not hexadecimal, not "#...": the text alone.
+      {"", "  "},
+      {"#fff", "  "},
+      {"#ff55550", "  "},
+      {"#ff55zz", "  "},
+      {"rgba(1,2,3,0.5)", "  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hex);
+    EXPECT_EQ(truecolor_background("  ", c.hex, true), c.expected);
+    EXPECT_EQ(truecolor_background("  ", c.hex, false), "  ");
+  }
+}
+
 }  // namespace
 }  // namespace dialsmith::console

@@ -9,6 +9,7 @@
 
 #include "app/cli.h"
 #include "app/command_table.h"
+#include "dialsmith_core/model/color_schemes.h"
 #include "app/front_error.h"
 #include "app/logging.h"
 #include "app/output.h"
@@ -90,6 +91,9 @@ int run_command(int argc, const char* const* argv) {
     const FrontError error = with_context("Failed to register core widgets", registered.error());
     return finish(0, &error);
   }
+  // The colour scheme widget sits below the model that holds the catalogue.
+  dialsmith_core::widgets::implementations::color_scheme::install_builtin_catalogue(
+      &dialsmith_core::model::widget_scheme_catalogue());
 
   CommandResult outcome = dispatch(std::move(cli.command));
   return finish(0, outcome ? nullptr : &outcome.error());

@@ -27,6 +27,7 @@ CommandResult handle_inspect(cli::InspectArgs args);
 CommandResult handle_serve(cli::ServeArgs args);  // src/serve/
 CommandResult handle_annotate(cli::AnnotateArgs args);
 CommandResult handle_check(cli::CheckArgs args);
+CommandResult handle_schemes(cli::SchemesArgs args);
 
 // The widget listing of handle_widgets for any catalogue, in its order.
 void print_widget_listing(

@@ -5,11 +5,14 @@
 //   GET /api/config                           the inspect document with "version"
 //   PUT /api/widgets/{id}                     {"value": ..., "version": "..."}
 //   GET /api/events                           Server-Sent Events: "version" events
+//   GET /api/schemes                          the built-in colour scheme catalogue
+//                                             (gzip when accepted, ETag, a day's cache)
 //
 // Checks, in order: the Host (403), a body over the limit (413), the token
 // for /api (401), the Origin of a changing request (403), the route (404,
 // 405). Every answer carries the security headers (a strict
-// Content-Security-Policy, nosniff, no referrer, no caching).
+// Content-Security-Policy, nosniff, no referrer, no caching except for the
+// unchanging scheme catalogue).
 #pragma once
 
 #include <cstddef>

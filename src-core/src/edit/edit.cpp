@@ -83,7 +83,7 @@ ValueKind kind_of(const WidgetValue& value) {
 // The kind the annotation's "type" gives a value, for an entry whose value
 // text does not convert.
 ValueKind kind_for_type(const ast::Annotation& annotation) {
-  const std::string type = annotation.get_param_as_string("type", "float");
+  const std::string type = WidgetFactory::value_type(annotation);
   if (type == "int" || type == "integer" || type == "float" || type == "number") return ValueKind::Number;
   if (type == "bool" || type == "boolean") return ValueKind::Boolean;
   return ValueKind::String;
@@ -100,9 +100,12 @@ EditResult<WidgetValue> requested_value(const ChangeRequest& request, ValueKind 
       return edit_error(EditError::Kind::Refused, "'" + text + "' is not a number", request.key, entry.line);
     }
     case ValueKind::Boolean: {
-      const std::string lower = text::to_lower(text::trim(text));
-      if (lower == "true" || lower == "false") return WidgetValue::boolean(lower == "true");
-      return edit_error(EditError::Kind::Refused, "'" + text + "' is not true or false", request.key, entry.line);
+      // Only Lua's own words: "yes", "1" or "True" would be guesses.
+      const std::string_view word = text::trim(text);
+      if (word == "true" || word == "false") return WidgetValue::boolean(word == "true");
+      return edit_error(EditError::Kind::Refused,
+                        "'" + text + "' is not a boolean: the accepted words are true and false", request.key,
+                        entry.line);
     }
     case ValueKind::String: return WidgetValue::string(text);
     case ValueKind::Color: return WidgetValue::color(text);

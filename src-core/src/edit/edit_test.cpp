@@ -52,12 +52,6 @@ class AnyOfItsKind : public widgets::traits::Widget {
   widgets::traits::WidgetConfig config_;
 };
 
-class Toggle final : public AnyOfItsKind<Toggle> {
- public:
-  static constexpr std::string_view UI_TYPE = "toggle";
-  using AnyOfItsKind::AnyOfItsKind;
-};
-
 class Counter final : public AnyOfItsKind<Counter> {
  public:
   static constexpr std::string_view UI_TYPE = "counter";
@@ -71,7 +65,6 @@ class PlanEditsTest : public ::testing::Test {
     if (registry.registered_types().value().empty()) {
       ASSERT_TRUE(widgets::implementations::register_core_widgets().has_value());
       using widgets::metadata::WidgetMetadata;
-      ASSERT_TRUE(registry.register_<Toggle>(WidgetMetadata::new_("toggle", "Toggle", "On or off", "test")));
       ASSERT_TRUE(registry.register_<Counter>(WidgetMetadata::new_("counter", "Counter", "Any number", "test")));
     }
   }
@@ -156,7 +149,7 @@ TEST_F(PlanEditsTest, ChangesOnlyTheLiteral) {
        requests({{"config.font_size", "14"}, {"config.color_scheme", "Dracula"}, {"config.bg", "#000000"}}),
        builder(FONT_SIZE + "config.font_size = 14\n" + SCHEME + "config.color_scheme = \"Dracula\"\n" + COLOR +
                "config.bg = \"#000000\"\n")},
-      {"a boolean", builder(TOGGLE + "config.bell = false; -- quiet\n"), requests({{"config.bell", "TRUE"}}),
+      {"a boolean", builder(TOGGLE + "config.bell = false; -- quiet\n"), requests({{"config.bell", " true "}}),
        builder(TOGGLE + "config.bell = true; -- quiet\n")},
       {"a number without a grid", builder(COUNTER + "config.n = 1e3\n"), requests({{"config.n", "0.1"}}),
        builder(COUNTER + "config.n = 0.1\n")},
@@ -267,7 +260,10 @@ TEST_F(PlanEditsTest, Failures) {
       {"all or nothing", text, requests({{"config.font_size", "14"}, {"config.bg", "black"}}),
        {Kind::Refused, "hex colors must start with #", "config.bg", 8}},
       {"not a boolean", builder(TOGGLE + "config.bell = false\n"), requests({{"config.bell", "yes"}}),
-       {Kind::Refused, "'yes' is not true or false", "config.bell", 4}},
+       {Kind::Refused, "'yes' is not a boolean: the accepted words are true and false", "config.bell", 4}},
+      // Only Lua's own words: a capital letter is refused too.
+      {"boolean word in capitals", builder(TOGGLE + "config.bell = false\n"), requests({{"config.bell", "True"}}),
+       {Kind::Refused, "'True' is not a boolean: the accepted words are true and false", "config.bell", 4}},
       {"not finite", builder(COUNTER + "config.n = 1\n"), requests({{"config.n", "-inf"}}),
        {Kind::Refused, "the value -inf is not a finite number", "config.n", 4}},
       {"no markers", "config.font_size = 13\n", requests({{"config.font_size", "14"}}),

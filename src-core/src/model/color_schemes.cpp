@@ -61,6 +61,47 @@ std::vector<std::string_view> nearest_scheme_names(std::string_view name, std::s
 // Written compactly by hand rather than through JsonWriter's pretty layout:
 // the catalogue is sent whole to a browser, and one member per line would
 // nearly triple its size. Strings still go through the writer's escaping.
+namespace {
+
+class WidgetCatalogue final : public widgets::implementations::color_scheme::SchemeCatalogue {
+ public:
+  WidgetCatalogue() {
+    const auto schemes = detail::color_scheme_table();
+    names_.reserve(detail::color_scheme_keys().size());
+    for (const ColorScheme& s : schemes) names_.push_back(s.name);
+    for (const ColorScheme& s : schemes) names_.insert(names_.end(), s.aliases.begin(), s.aliases.end());
+  }
+
+  std::span<const std::string_view> names() const override { return names_; }
+
+  std::optional<widgets::implementations::color_scheme::SchemePalette> palette(
+      std::string_view name) const override {
+    const ColorScheme* s = find_color_scheme(name);
+    if (s == nullptr) return std::nullopt;
+    widgets::implementations::color_scheme::SchemePalette palette;
+    palette.dark = s->dark;
+    palette.background = s->background;
+    palette.foreground = s->foreground;
+    palette.cursor = s->cursor_bg;
+    palette.selection = s->selection_bg;
+    for (std::size_t i = 0; i < 8; ++i) {
+      palette.ansi[i] = s->ansi[i];
+      palette.brights[i] = s->brights[i];
+    }
+    return palette;
+  }
+
+ private:
+  std::vector<std::string_view> names_;  // views into the static tables
+};
+
+}  // namespace
+
+const widgets::implementations::color_scheme::SchemeCatalogue& widget_scheme_catalogue() {
+  static const WidgetCatalogue catalogue;
+  return catalogue;
+}
+
 std::string color_schemes_json() {
   std::string out;
   out.reserve(600 * detail::color_scheme_table().size());

@@ -140,3 +140,74 @@ TEST(ColorSchemes, CatalogueJsonParsesAndCarriesEveryScheme) {
 
 }  // namespace
 }  // namespace dialsmith_core::model
+
+namespace dialsmith_core::model {
+namespace {
+
+namespace scheme_widget = widgets::implementations::color_scheme;
+
+// The catalogue as the colour scheme widget reads it: every name and alias
+// once per listing, names first, and each palette from the same scheme.
+TEST(ColorSchemes, WidgetCatalogueMatchesTheTables) {
+  const scheme_widget::SchemeCatalogue& catalogue = widget_scheme_catalogue();
+  const auto names = catalogue.names();
+  std::size_t aliases = 0;
+  for (const ColorScheme& s : color_schemes()) aliases += s.aliases.size();
+  ASSERT_EQ(names.size(), color_schemes().size() + aliases);
+  EXPECT_EQ(names.front(), color_schemes().front().name);
+  for (std::string_view name : names) {
+    const ColorScheme* scheme = find_color_scheme(name);
+    ASSERT_NE(scheme, nullptr) << name;
+    const std::optional<scheme_widget::SchemePalette> palette = catalogue.palette(name);
+    ASSERT_TRUE(palette.has_value()) << name;
+    EXPECT_EQ(palette->background, scheme->background) << name;
+    EXPECT_EQ(palette->cursor, scheme->cursor_bg) << name;
+    EXPECT_EQ(palette->selection, scheme->selection_bg) << name;
+    EXPECT_EQ(palette->ansi[1], scheme->ansi[1]) << name;
+    EXPECT_EQ(palette->brights[7], scheme->brights[7]) << name;
+    EXPECT_EQ(palette->dark, scheme->dark) << name;
+  }
+  EXPECT_FALSE(catalogue.palette("tokyo night").has_value());  // exact, as WezTerm matches
+}
+
+// The widget over the real catalogue: the suggestions the model makes.
+TEST(ColorSchemes, WidgetRefusesUnknownNamesWithTheNearest) {
+  scheme_widget::install_builtin_catalogue(&widget_scheme_catalogue());
+  const ast::Annotation annotation{ast::UiType(ast::UiType::Kind::ColorScheme), {}};
+  auto widget = scheme_widget::ColorSchemeWidget::from_annotation(
+      "widget-color-scheme", "config.color_scheme", annotation, widgets::traits::WidgetValue::string("Dracula"));
+  ASSERT_TRUE(widget.has_value());
+  struct Case {
+    const char* name;
+    const char* message;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"Tokyo Night", nullptr},
+      {"Dracula (Official)", nullptr},
+      {"Tokyo Nite", "'Tokyo Nite' is not a built-in colour scheme; did you mean 'Tokyo Night'?"},
+      {"Zzzzzzqqqq", "'Zzzzzzqqqq' is not a built-in colour scheme"},
+  };
+  for (const Case& c : cases) {
+    auto checked = widget->validate_value(widgets::traits::WidgetValue::string(c.name));
+    if (c.message == nullptr) {
+      EXPECT_TRUE(checked.has_value()) << c.name;
+    } else {
+      ASSERT_FALSE(checked.has_value()) << c.name;
+      EXPECT_EQ(checked.error().detail(), c.message);
+    }
+  }
+  // Its suggestions are the model's own.
+  auto refused = widget->validate_value(widgets::traits::WidgetValue::string("dracula"));
+  ASSERT_FALSE(refused.has_value());
+  std::string expected = "'dracula' is not a built-in colour scheme; did you mean ";
+  const std::vector<std::string_view> nearest = nearest_scheme_names("dracula");
+  for (std::size_t i = 0; i < nearest.size(); ++i) {
+    if (i > 0) expected += i + 1 == nearest.size() ? " or " : ", ";
+    expected += "'" + std::string(nearest[i]) + "'";
+  }
+  EXPECT_EQ(refused.error().detail(), expected + "?");
+  scheme_widget::install_builtin_catalogue(nullptr);
+}
+
+}  // namespace
+}  // namespace dialsmith_core::model

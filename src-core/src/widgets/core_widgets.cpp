@@ -1,4 +1,4 @@
-// The catalogue of the four core widget kinds. Each call builds a fresh
+// The catalogue of the core widget kinds. Each call builds a fresh
 // record, so callers own and may change what they get.
 #include <utility>
 
@@ -75,10 +75,57 @@ WidgetMetadata CoreWidgets::theme_selector() {
   return metadata;
 }
 
+WidgetMetadata CoreWidgets::toggle() {
+  WidgetMetadata metadata =
+      WidgetMetadata::new_("toggle", "Toggle", "An on/off switch for a boolean setting", "Input");
+  metadata.properties.push_back(with_default(WidgetProperty::string("on_label", "Label of the on state", std::nullopt), "On"));
+  metadata.properties.push_back(
+      with_default(WidgetProperty::string("off_label", "Label of the off state", std::nullopt), "Off"));
+  metadata.notes.push_back("Reads the value as a boolean without `type=`; the value is the Lua literal true or false.");
+  metadata.notes.push_back("Only the words true and false are accepted as new values (not yes, 1 or True).");
+  metadata.examples.push_back(
+      {"Tab Bar Switch", "Show or hide the tab bar", "-- @ui:toggle", "config.enable_tab_bar = false"});
+  return metadata;
+}
+
+WidgetMetadata CoreWidgets::font() {
+  WidgetMetadata metadata = WidgetMetadata::new_(
+      "font", "Font", "A font family chooser for a wezterm.font or wezterm.font_with_fallback value", "Appearance");
+  metadata.properties.push_back(WidgetProperty::string("weight", "Weight shown beside the family", std::size_t{100}));
+  metadata.properties.push_back(WidgetProperty::boolean("italic", "Whether the face is italic"));
+  metadata.notes.push_back("Only the family is edited; weight, italic and every other argument stay as written.");
+  metadata.notes.push_back(
+      "Editable: a string-literal family in wezterm.font(\"X\"), wezterm.font(\"X\", {weight=..., italic=...}), "
+      "the first family of wezterm.font_with_fallback({\"X\", ...}) and of "
+      "wezterm.font_with_fallback({{family=\"X\", ...}, ...}).");
+  metadata.notes.push_back("Not editable: a family built by concatenation or held in a variable.");
+  metadata.notes.push_back("A family may not be empty or contain control characters.");
+  metadata.examples.push_back({"Terminal Font", "Choose the font family", "-- @ui:font",
+                               "config.font = wezterm.font(\"JetBrains Mono\", { weight = \"Bold\" })"});
+  return metadata;
+}
+
+WidgetMetadata CoreWidgets::color_scheme() {
+  WidgetMetadata metadata = WidgetMetadata::new_(
+      "color_scheme", "Color Scheme", "A chooser of WezTerm's built-in colour schemes, with each scheme's palette",
+      "Theme");
+  metadata.properties.push_back(
+      with_default(WidgetProperty::boolean("allow_custom", "Allow names that are not known colour schemes"), false));
+  metadata.notes.push_back(
+      "Accepts every built-in scheme name and alias (see `dialsmith schemes`) and the names of schemes the "
+      "configuration defines itself.");
+  metadata.notes.push_back("Names are matched exactly, as WezTerm does; an unknown name is refused with the nearest "
+                           "names unless allow_custom=true.");
+  metadata.examples.push_back(
+      {"Color Scheme", "Choose a built-in colour scheme", "-- @ui:color_scheme", "config.color_scheme = \"Dracula\""});
+  return metadata;
+}
+
 std::vector<std::pair<std::string, WidgetMetadata>> CoreWidgets::all() {
   std::vector<std::pair<std::string, WidgetMetadata>> records;
-  records.reserve(4);
-  for (WidgetMetadata (*make)() : {&slider, &select, &color_picker, &theme_selector}) {
+  records.reserve(7);
+  for (WidgetMetadata (*make)() :
+       {&slider, &select, &color_picker, &theme_selector, &toggle, &font, &color_scheme}) {
     WidgetMetadata metadata = make();
     std::string key = metadata.widget_type;
     records.emplace_back(std::move(key), std::move(metadata));

@@ -93,12 +93,15 @@ TEST(CoreWidgetsTest, RecordsHoldTheCatalogueContent) {
   EXPECT_EQ(CoreWidgets::select().examples[0].decorator.size(), 55u);
 }
 
-TEST(CoreWidgetsTest, AllListsTheFourRecordsInRegistrationOrder) {
+TEST(CoreWidgetsTest, AllListsTheRecordsInRegistrationOrder) {
   const std::pair<const char*, WidgetMetadata (*)()> expected[] = {
       {"slider", &CoreWidgets::slider},
       {"select", &CoreWidgets::select},
       {"color_picker", &CoreWidgets::color_picker},
       {"theme_selector", &CoreWidgets::theme_selector},
+      {"toggle", &CoreWidgets::toggle},
+      {"font", &CoreWidgets::font},
+      {"color_scheme", &CoreWidgets::color_scheme},
   };
   auto all = CoreWidgets::all();
   ASSERT_EQ(all.size(), std::size(expected));

@@ -48,6 +48,12 @@ std::string WidgetMetadata::generate_docs() const {
     }
   }
 
+  if (!notes.empty()) {
+    out += "## Notes\n\n";
+    for (const std::string& note : notes) out += "- " + note + "\n";
+    out += "\n";
+  }
+
   if (!examples.empty()) {
     out += "## Examples\n\n";
     for (const WidgetExample& example : examples) {

@@ -55,9 +55,18 @@ Result<registry::WidgetBox> WidgetFactory::create_from_entry(const parser::Confi
                                                    std::move(*value));
 }
 
+std::string WidgetFactory::value_type(const ast::Annotation& annotation) {
+  if (const ast::ParamValue* given = annotation.params.find("type"); given != nullptr && given->as_string() != nullptr) {
+    return *given->as_string();
+  }
+  const std::string_view declared =
+      registry::GLOBAL_REGISTRY().default_value_type(ast::kind_name(annotation.ui_type));
+  return declared.empty() ? std::string("float") : std::string(declared);
+}
+
 Result<traits::WidgetValue> WidgetFactory::parse_config_value(std::string_view value_text,
                                                               const ast::Annotation& annotation) {
-  const std::string type = annotation.get_param_as_string("type", "float");
+  const std::string type = value_type(annotation);
   std::string_view s = text::trim(value_text);
 
   // A value that is one Lua literal is read from the literal alone: a

@@ -50,7 +50,7 @@ WidgetProperty WidgetProperty::options(std::string name, std::string description
 WidgetMetadata WidgetMetadata::new_(std::string widget_type, std::string name, std::string description,
                                     std::string category) {
   return WidgetMetadata{std::move(widget_type), std::move(name), std::move(description), std::move(category),
-                        {},  {},  "1.0.0", true};
+                        {},  {},  "1.0.0", true, {}};
 }
 
 namespace {
@@ -135,6 +135,9 @@ void write_json(json::JsonWriter& writer, const WidgetMetadata& metadata) {
   string_member(writer, "version", metadata.version);
   writer.key("core");
   writer.boolean(metadata.core);
+  if (!metadata.notes.empty()) {
+    array_member(writer, "notes", metadata.notes, [](json::JsonWriter& w, const std::string& note) { w.string(note); });
+  }
   writer.end_object();
 }
 

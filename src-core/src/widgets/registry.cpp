@@ -61,6 +61,14 @@ Result<WidgetBox> WidgetRegistry::create_widget(std::string id, std::string key,
   return registration->factory(std::move(id), std::move(key), annotation, std::move(value));
 }
 
+std::string_view WidgetRegistry::default_value_type(std::string_view ui_type) const {
+  std::shared_lock lock(mutex_);
+  if (failed_) return {};
+  auto found = index_.find(std::string(ui_type));
+  // The view points at a class constant, so it outlives the lock.
+  return found == index_.end() ? std::string_view() : registrations_[found->second].default_value_type;
+}
+
 Result<std::vector<std::string>> WidgetRegistry::registered_types() const {
   std::shared_lock lock(mutex_);
   if (failed_) return fail(lock_failed());

@@ -57,6 +57,13 @@ class FakeThemeSelector final : public Fake<FakeThemeSelector> {
   using Fake::Fake;
 };
 
+class FakeSwitch final : public Fake<FakeSwitch> {
+ public:
+  static constexpr std::string_view UI_TYPE = "switch";
+  static constexpr std::string_view DEFAULT_VALUE_TYPE = "bool";
+  using Fake::Fake;
+};
+
 }  // namespace dialsmith_core::widgets::registry::testing
 
 namespace dialsmith_core::widgets::registry {
@@ -92,6 +99,18 @@ class LogCapture {
   std::ostringstream out_;
   std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
 };
+
+// A kind's declared value type is kept with its registration; kinds without
+// one, unknown kinds and an empty registry give none.
+TEST(WidgetRegistryTest, DefaultValueTypeIsWhatTheKindDeclares) {
+  WidgetRegistry registry = WidgetRegistry::new_();
+  EXPECT_EQ(registry.default_value_type("switch"), "");
+  ASSERT_TRUE(registry.register_<FakeSlider>(record("slider")).has_value());
+  ASSERT_TRUE(registry.register_<testing::FakeSwitch>(record("switch")).has_value());
+  EXPECT_EQ(registry.default_value_type("switch"), "bool");
+  EXPECT_EQ(registry.default_value_type("slider"), "");
+  EXPECT_EQ(registry.default_value_type("Switch"), "");
+}
 
 TEST(WidgetRegistryTest, RegisteredKindCreatesWidgetsAndLogsItsClass) {
   LogCapture capture;

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dialsmith_core/widgets/kinds/color_scheme.h"
+
 namespace dialsmith_core::model {
 
 struct ColorScheme {
@@ -55,5 +57,11 @@ std::vector<std::string_view> nearest_scheme_names(std::string_view name, std::s
 // "foreground":..,"cursor_bg":..,...,"ansi":[8],"brights":[8],"author":..,
 // "origin":..}. Colours a scheme does not set and a missing author are null.
 std::string color_schemes_json();
+
+// This catalogue as the colour scheme widget reads it (built-in names and
+// aliases, palettes); start-up installs it with
+// widgets::implementations::color_scheme::install_builtin_catalogue. Static
+// storage; safe from any thread.
+const widgets::implementations::color_scheme::SchemeCatalogue& widget_scheme_catalogue();
 
 }  // namespace dialsmith_core::model

@@ -28,8 +28,12 @@ struct WidgetFactory {
   // parse_config_value, generate_widget_id, then GLOBAL_REGISTRY().create_widget.
   static Result<registry::WidgetBox> create_from_entry(const parser::ConfigEntry& entry);
 
-  // The entry's value text as a WidgetValue, by the annotation's "type"
-  // parameter (default "float"); the text is trimmed first. When it is one
+  // The value type an annotation reads: its "type" parameter when that is a
+  // text, else the type its kind declares (a toggle reads "bool"), else "float".
+  static std::string value_type(const ast::Annotation& annotation);
+
+  // The entry's value text as a WidgetValue, by `value_type(annotation)`; the
+  // text is trimmed first. When it is one
   // Lua literal (edit/literal.h), only the literal is read: `13, -- points`
   // reads as `13`, and for a text type a quoted or long-bracket string is its
   // content as Lua decodes it (`'Dracula'` and `"Dracula"` both give Dracula).

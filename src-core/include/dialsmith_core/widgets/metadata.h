@@ -66,6 +66,10 @@ struct WidgetMetadata {
   std::vector<WidgetExample> examples;
   std::string version;
   bool core = true;
+  // What a user should know beyond the parameters (what the kind can and
+  // cannot edit); shown as a Notes section and a "notes" member, both only
+  // when there is a note.
+  std::vector<std::string> notes;
 
   // A record with no properties and no examples, version "1.0.0", core true.
   static WidgetMetadata new_(std::string widget_type, std::string name, std::string description,
@@ -80,15 +84,18 @@ void write_json(json::JsonWriter& writer, const WidgetMetadata& metadata);
 // The pretty JSON text of a record (no trailing line break).
 std::string to_json_string(const WidgetMetadata& metadata);
 
-// The catalogue of the four core kinds.
+// The catalogue of the core kinds.
 struct CoreWidgets {
   static WidgetMetadata slider();
   static WidgetMetadata select();
   static WidgetMetadata color_picker();
   static WidgetMetadata theme_selector();
+  static WidgetMetadata toggle();
+  static WidgetMetadata font();
+  static WidgetMetadata color_scheme();
 
-  // The four records under their widget types, in the order slider, select,
-  // color_picker, theme_selector.
+  // The records under their widget types, in the order slider, select,
+  // color_picker, theme_selector, toggle, font, color_scheme.
   static std::vector<std::pair<std::string, WidgetMetadata>> all();
 };
 

@@ -9,6 +9,10 @@
 // good: every later operation then reports a Config error instead of reading
 // a map that may be half-updated.
 //
+// A kind may declare the value type it reads (`T::DEFAULT_VALUE_TYPE`, e.g.
+// "bool"), used when a decorator gives no `type=`; kinds without one read the
+// factory's default.
+//
 // `GLOBAL_REGISTRY()` is the process-wide instance, made on first use.
 #pragma once
 
@@ -54,6 +58,20 @@ concept HasQualifiedName = requires {
   { T::QUALIFIED_NAME } -> std::convertible_to<std::string_view>;
 };
 
+template <typename T>
+concept HasDefaultValueType = requires {
+  { T::DEFAULT_VALUE_TYPE } -> std::convertible_to<std::string_view>;
+};
+
+template <typename T>
+constexpr std::string_view default_value_type() {
+  if constexpr (HasDefaultValueType<T>) {
+    return T::DEFAULT_VALUE_TYPE;
+  } else {
+    return {};
+  }
+}
+
 }  // namespace detail
 
 // The fully qualified class name shown in the "Registered widget" event.
@@ -83,6 +101,8 @@ struct WidgetRegistration {
   std::string ui_type;
   metadata::WidgetMetadata metadata;
   WidgetFactoryFn factory;
+  // The value type read when the decorator names none; empty: the factory's default.
+  std::string_view default_value_type;
 };
 
 class WidgetRegistry {
@@ -101,7 +121,8 @@ class WidgetRegistry {
   Result<void> register_(metadata::WidgetMetadata metadata) {
     std::string_view name = T::UI_TYPE;
     if (metadata.widget_type != name) return fail(metadata_mismatch(metadata.widget_type, name));
-    return insert(WidgetRegistration{std::string(name), std::move(metadata), &make_widget<T>},
+    return insert(WidgetRegistration{std::string(name), std::move(metadata), &make_widget<T>,
+                                     detail::default_value_type<T>()},
                   WidgetClassName<T>::value);
   }
 
@@ -110,6 +131,10 @@ class WidgetRegistry {
   // factory's result, unchanged.
   Result<WidgetBox> create_widget(std::string id, std::string key, const ast::Annotation& annotation,
                                   traits::WidgetValue value) const;
+
+  // The value type a kind declares for decorators without `type=`; empty for
+  // a kind that declares none, an unknown kind or a failed lock.
+  std::string_view default_value_type(std::string_view ui_type) const;
 
   // The registered kind names, in registration order.
   Result<std::vector<std::string>> registered_types() const;

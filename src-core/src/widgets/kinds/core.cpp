@@ -17,6 +17,9 @@ Result<void> register_core_widgets() {
   if (registered) {
     registered = registry.register_<theme_selector::ThemeSelectorWidget>(CoreWidgets::theme_selector());
   }
+  if (registered) registered = registry.register_<toggle::ToggleWidget>(CoreWidgets::toggle());
+  if (registered) registered = registry.register_<font::FontWidget>(CoreWidgets::font());
+  if (registered) registered = registry.register_<color_scheme::ColorSchemeWidget>(CoreWidgets::color_scheme());
   if (!registered) return registered;
 
   // The names are read only when the event would be recorded.

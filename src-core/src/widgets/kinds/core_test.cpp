@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -13,6 +14,7 @@
 
 #include "dialsmith_core/base/log.h"
 #include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/widgets/factory.h"
 
 namespace dialsmith_core::widgets::implementations {
 namespace {
@@ -49,15 +51,20 @@ const char* const kRegistrationEvents =
     "Registered widget: select -> dialsmith_core::widgets::implementations::select::SelectWidget\n"
     "Registered widget: color_picker -> dialsmith_core::widgets::implementations::color_picker::ColorPickerWidget\n"
     "Registered widget: theme_selector -> "
-    "dialsmith_core::widgets::implementations::theme_selector::ThemeSelectorWidget\n";
+    "dialsmith_core::widgets::implementations::theme_selector::ThemeSelectorWidget\n"
+    "Registered widget: toggle -> dialsmith_core::widgets::implementations::toggle::ToggleWidget\n"
+    "Registered widget: font -> dialsmith_core::widgets::implementations::font::FontWidget\n"
+    "Registered widget: color_scheme -> "
+    "dialsmith_core::widgets::implementations::color_scheme::ColorSchemeWidget\n";
 
 // Runs first in this process (declaration order), before GLOBAL_REGISTRY is filled.
-TEST(RegisterCoreWidgetsTest, RegistersTheFourKindsInOrderAndCountsThem) {
+TEST(RegisterCoreWidgetsTest, RegistersTheKindsInOrderAndCountsThem) {
   LogCapture capture("dialsmith_core=info");
   ASSERT_TRUE(register_core_widgets().has_value());
-  EXPECT_EQ(capture.text(), std::string(kRegistrationEvents) + "Registered 4 core widgets\n");
+  EXPECT_EQ(capture.text(), std::string(kRegistrationEvents) + "Registered 7 core widgets\n");
   EXPECT_EQ(GLOBAL_REGISTRY().registered_types().value(),
-            (std::vector<std::string>{"slider", "select", "color_picker", "theme_selector"}));
+            (std::vector<std::string>{"slider", "select", "color_picker", "theme_selector", "toggle", "font",
+                                      "color_scheme"}));
 }
 
 TEST(RegisterCoreWidgetsTest, SecondCallFailsAtSliderAndChangesNothing) {
@@ -67,7 +74,7 @@ TEST(RegisterCoreWidgetsTest, SecondCallFailsAtSliderAndChangesNothing) {
   ASSERT_FALSE(again.has_value());
   EXPECT_EQ(again.error().message(), "Config error: Widget type 'slider' is already registered");
   EXPECT_EQ(capture.text(), "");
-  EXPECT_EQ(GLOBAL_REGISTRY().registered_types().value().size(), 4u);
+  EXPECT_EQ(GLOBAL_REGISTRY().registered_types().value().size(), 7u);
 }
 
 // In a fresh process: with INFO filtered out for the implementations target
@@ -97,6 +104,9 @@ TEST(RegisterCoreWidgetsTest, CoreKindsAreCreatedThroughTheRegistry) {
       {"-- @ui:select(options=\"a, b\")", traits::WidgetValue::string("a"), nullptr, "select"},
       {"-- @ui:color_picker()", traits::WidgetValue::string("#ff0000"), nullptr, "color_picker"},
       {"-- @ui:theme_selector()", traits::WidgetValue::string("dracula"), nullptr, "theme_selector"},
+      {"-- @ui:toggle", traits::WidgetValue::boolean(true), nullptr, "toggle"},
+      {"-- @ui:font", traits::WidgetValue::string("Fira Code"), nullptr, "font"},
+      {"-- @ui:color_scheme", traits::WidgetValue::string("Dracula"), nullptr, "color_scheme"},
       {"-- @ui:theme_select(options=\"a\")", traits::WidgetValue::string("a"),
        "Config error: No widget registered for UI type: theme_select", nullptr},
       {"-- @ui:int_slider(min=1, max=2)", traits::WidgetValue::number(1),
@@ -113,6 +123,41 @@ TEST(RegisterCoreWidgetsTest, CoreKindsAreCreatedThroughTheRegistry) {
     } else {
       ASSERT_FALSE(widget.has_value());
       EXPECT_EQ(widget.error().message(), c.error);
+    }
+  }
+}
+
+// Without `type=` a kind reads the value type it declares; the described
+// kinds declare none and keep reading numbers.
+TEST(RegisterCoreWidgetsTest, KindsDeclareTheValueTypeTheyRead) {
+  ensure_registered();
+  struct Case {
+    const char* decorator;
+    const char* value_text;
+    const char* type;
+    std::optional<traits::WidgetValue> value;  // nullopt: the text does not convert
+  };
+  const Case cases[] = {
+      {"-- @ui:toggle", "false", "bool", traits::WidgetValue::boolean(false)},
+      {"-- @ui:toggle", "true, -- on", "bool", traits::WidgetValue::boolean(true)},
+      {"-- @ui:toggle", "1", "bool", std::nullopt},
+      {"-- @ui:toggle type=string", "false", "string", traits::WidgetValue::string("false")},
+      {"-- @ui:font", "'Fira Code'", "string", traits::WidgetValue::string("Fira Code")},
+      {"-- @ui:color_scheme", "\"Dracula\"", "string", traits::WidgetValue::string("Dracula")},
+      {"-- @ui:slider(min=1, max=2)", "1.5", "float", traits::WidgetValue::number(1.5)},
+      {"-- @ui:select(options=\"a\")", "\"a\"", "float", std::nullopt},
+      {"-- @ui:theme_selector()", "\"dracula\"", "float", std::nullopt},
+      {"-- @ui:knob", "1", "float", traits::WidgetValue::number(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.decorator) + " / " + c.value_text);
+    auto annotation = parser::parse_decorator_line(c.decorator);
+    ASSERT_TRUE(annotation.has_value()) << annotation.error().message();
+    EXPECT_EQ(factory::WidgetFactory::value_type(*annotation), c.type);
+    auto value = factory::WidgetFactory::parse_config_value(c.value_text, *annotation);
+    EXPECT_EQ(value.has_value(), c.value.has_value());
+    if (value && c.value) {
+      EXPECT_EQ(*value, *c.value) << value->diagnostic();
     }
   }
 }

@@ -1,9 +1,9 @@
-#include "name_suggestions.h"
+#include "dialsmith_core/text/name_suggestions.h"
 
 #include <algorithm>
 #include <string>
 
-namespace dialsmith_core::model::detail {
+namespace dialsmith_core::text {
 namespace {
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -74,4 +74,4 @@ std::vector<std::string_view> nearest_names(std::string_view name,
   return out;
 }
 
-}  // namespace dialsmith_core::model::detail
+}  // namespace dialsmith_core::text
