@@ -7,6 +7,7 @@
 
 #include "dialsmith_core/text/json_writer.h"
 #include "dialsmith_core/base/log.h"
+#include "platform/fonts.h"
 #include "serve/assets.h"
 #include "serve/events.h"
 
@@ -123,6 +124,28 @@ Response Api::handle(const Request& request) const {
   if (path == "/api/config") {
     if (request.method != "GET") return not_allowed("GET");
     return respond(200, JSON_TYPE, state_.document());
+  }
+  if (path == "/api/fonts") {
+    if (request.method != "GET") return not_allowed("GET");
+    // The families never change while the server runs, so neither does the answer.
+    static const std::string fonts = [] {
+      dialsmith_core::json::JsonWriter out;
+      out.begin_object();
+      out.key("fonts");
+      out.begin_array();
+      for (const platform::FontFamily& family : platform::installed_font_families()) {
+        out.begin_object();
+        out.key("name");
+        out.string(family.name);
+        out.key("monospaced");
+        out.boolean(family.monospaced);
+        out.end_object();
+      }
+      out.end_array();
+      out.end_object();
+      return out.take();
+    }();
+    return respond(200, JSON_TYPE, fonts);
   }
   if (path == "/api/events") {
     if (request.method != "GET") return not_allowed("GET");

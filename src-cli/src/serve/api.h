@@ -4,6 +4,8 @@
 //                                             with the right token sets the cookie
 //   GET /api/config                           the inspect document with "version"
 //   PUT /api/widgets/{id}                     {"value": ..., "version": "..."}
+//   GET /api/fonts                            {"fonts": [{"name": ..., "monospaced": ...}]}:
+//                                             the installed families, sorted by name
 //   GET /api/events                           Server-Sent Events: "version" events
 //
 // Checks, in order: the Host (403), a body over the limit (413), the token
