@@ -125,8 +125,17 @@ Token Lexer::lex() {
   const std::size_t begin = at_;
   const char c = s[at_];
   if (c == '"' || c == '\'') {
+    // An escaped line break continues the string on the next line.
     std::size_t i = at_ + 1;
-    while (i < s.size() && s[i] != c && !is_line_break(s[i])) i += s[i] == '\\' ? 2 : 1;
+    while (i < s.size() && s[i] != c && !is_line_break(s[i])) {
+      if (s[i] != '\\') {
+        ++i;
+      } else if (i + 1 < s.size() && !is_line_break(s[i + 1])) {
+        i += 2;
+      } else {
+        break;
+      }
+    }
     if (i >= s.size() || s[i] != c) return end_token(STRING_OPEN);
     at_ = i + 1;
     return Token{Tok::String, begin, at_};

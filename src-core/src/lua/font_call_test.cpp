@@ -142,6 +142,8 @@ const Case CASES[] = {
     refused("wezterm.font(\"X\"\r)", CALL_OPEN),
     refused(R"(wezterm.font("X)", STRING_OPEN),
     refused(R"(wezterm.font("X\)", STRING_OPEN),
+    refused("wezterm.font(\"X\\\r\")", STRING_OPEN),
+    refused("wezterm.font(\"X\", { weight = \"B\\\rold\" })", STRING_OPEN),
     refused(R"(wezterm.font([[X)", "the long string is not closed on this line"),
     refused(R"(wezterm.font("X"})", MALFORMED),
     refused(R"(wezterm.font({ family = "X" ]))", MALFORMED),
