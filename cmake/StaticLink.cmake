@@ -31,3 +31,26 @@ add_link_options(-static-libstdc++ -static-libgcc)
 # zlib (the server's gzip answers) from its static archive: FindZLIB takes
 # libz.a when this is set (CMake 3.24 and later).
 set(ZLIB_USE_STATIC_LIBS ON)
+
+# fontconfig (the installed fonts) from its static archive and those of what
+# it needs (freetype, expat, png, brotli, zlib), in the order pkg-config
+# gives for a static link, each library kept at its last place so that every
+# archive comes after those that use it.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+set(DIALSMITH_FONTCONFIG_LIBRARIES ${FONTCONFIG_STATIC_LIBRARIES})
+list(REVERSE DIALSMITH_FONTCONFIG_LIBRARIES)
+list(REMOVE_DUPLICATES DIALSMITH_FONTCONFIG_LIBRARIES)
+list(REVERSE DIALSMITH_FONTCONFIG_LIBRARIES)
+set(DIALSMITH_FONTCONFIG_ARCHIVES "")
+foreach(library IN LISTS DIALSMITH_FONTCONFIG_LIBRARIES)
+  if(library STREQUAL "m")
+    list(APPEND DIALSMITH_FONTCONFIG_ARCHIVES m)
+    continue()
+  endif()
+  find_library(DIALSMITH_STATIC_${library} NAMES lib${library}.a HINTS ${FONTCONFIG_STATIC_LIBRARY_DIRS} REQUIRED)
+  list(APPEND DIALSMITH_FONTCONFIG_ARCHIVES "${DIALSMITH_STATIC_${library}}")
+endforeach()
+set_target_properties(PkgConfig::FONTCONFIG PROPERTIES
+  INTERFACE_LINK_LIBRARIES "${DIALSMITH_FONTCONFIG_ARCHIVES}"
+  INTERFACE_LINK_DIRECTORIES ""
+  INTERFACE_LINK_OPTIONS "")

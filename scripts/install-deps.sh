@@ -10,6 +10,7 @@ PACKAGES=(
   clang-19 libclang-rt-19-dev
   hyperfine time lua5.4 liblua5.4-dev
   libboost-dev zlib1g-dev
+  libfontconfig-dev fontconfig fonts-dejavu-core
   chromium nodejs
 )
 

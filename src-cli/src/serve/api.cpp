@@ -13,6 +13,7 @@
 #include "dialsmith_core/model/color_schemes.h"
 #include "dialsmith_core/text/json_writer.h"
 #include "dialsmith_core/base/log.h"
+#include "platform/fonts.h"
 #include "serve/assets.h"
 #include "serve/events.h"
 
@@ -256,6 +257,28 @@ Response Api::handle(const Request& request) const {
   if (path == "/api/schemes") {
     if (request.method != "GET") return not_allowed("GET");
     return schemes(request);
+  }
+  if (path == "/api/fonts") {
+    if (request.method != "GET") return not_allowed("GET");
+    // The families never change while the server runs, so neither does the answer.
+    static const std::string fonts = [] {
+      dialsmith_core::json::JsonWriter out;
+      out.begin_object();
+      out.key("fonts");
+      out.begin_array();
+      for (const platform::FontFamily& family : platform::installed_font_families()) {
+        out.begin_object();
+        out.key("name");
+        out.string(family.name);
+        out.key("monospaced");
+        out.boolean(family.monospaced);
+        out.end_object();
+      }
+      out.end_array();
+      out.end_object();
+      return out.take();
+    }();
+    return respond(200, JSON_TYPE, fonts);
   }
   if (path == "/api/events") {
     if (request.method != "GET") return not_allowed("GET");

@@ -4,6 +4,8 @@
 //                                             with the right token sets the cookie
 //   GET /api/config                           the inspect document with "version"
 //   PUT /api/widgets/{id}                     {"value": ..., "version": "..."}
+//   GET /api/fonts                            {"fonts": [{"name": ..., "monospaced": ...}]}:
+//                                             the installed families, sorted by name
 //   GET /api/events                           Server-Sent Events: "version" events
 //   GET /api/schemes                          the built-in colour scheme catalogue
 //                                             (gzip when accepted, ETag, a day's cache)
