@@ -25,31 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr std::size_t kMiB = 1024 * 1024;
 
-const std::regex kAddress(R"(Serving \S+ at http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\n)");
-
-// A served file: the process, its port and its bearer header.
-struct Served {
-  explicit Served(const fs::path& file) : process({"serve", file.string(), "--port", "0"}) {
-    std::smatch parts;
-    if (process.wait_for(kAddress, 60s).empty() || !std::regex_search(process.out(), parts, kAddress)) {
-      ADD_FAILURE() << "no address: " << process.out();
-      return;
-    }
-    port = static_cast<std::uint16_t>(std::stoi(parts[1].str()));
-    bearer = "Bearer " + parts[2].str();
-  }
-  HttpReply get(const std::string& target) const { return http_request(port, "GET", target, {{"Authorization", bearer}}); }
-  HttpReply put(const std::string& id, const std::string& value_json, const std::string& version) const {
-    return http_request(port, "PUT", "/api/widgets/" + id, {{"Authorization", bearer}},
-                        "{\"value\": " + value_json + ", \"version\": \"" + version + "\"}");
-  }
-  std::string version() const { return document_version(get("/api/config").body); }
-
-  ServeProcess process;
-  std::uint16_t port = 0;
-  std::string bearer;
-};
-
 // A field of /proc/PID/status in bytes ("VmHWM", "VmSize"), or 0.
 std::size_t proc_status_bytes(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -187,13 +162,17 @@ TEST(ServeLimits, FullOrReadOnlyDisk) {
 // works and is announced, and the server's peak memory stays within four
 // times the file.
 TEST(ServeLimits, HugeConfiguration) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a 63 MiB file takes too long under AddressSanitizer, whose shadow memory also says nothing "
+                  "of the server's; this case runs in the dev build (make test-oom)";
+#endif
   TempDir dir;
   const fs::path file = dir.path() / "wezterm.lua";
   const std::string text = padded_example(63 * kMiB);
   write_file(file, text);
   Served served(file);
   ASSERT_NE(served.port, 0);
-  EventStream events(served.port, served.bearer.substr(7));
+  EventStream events(served.port, served.token);
   const HttpReply config = served.get("/api/config");
   ASSERT_EQ(config.status, 200);
   const std::string version = document_version(config.body);
@@ -206,12 +185,8 @@ TEST(ServeLimits, HugeConfiguration) {
   EXPECT_NE(read_file(file).find("config.font_size = 19\n"), std::string::npos);
 
   const std::size_t peak = proc_status_bytes(served.process.pid(), "VmHWM");
-#if defined(__SANITIZE_ADDRESS__)
-  (void)peak;  // AddressSanitizer's shadow memory and quarantine are no measure of the server's
-#else
-  EXPECT_LE(peak, 4 * text.size()) << "peak resident memory " << peak / kMiB << " MiB for a "
-                                   << text.size() / kMiB << " MiB file";
-#endif
+  EXPECT_LE(peak, 4 * text.size()) << "peak resident memory " << peak / kMiB << " MiB for a " << text.size() / kMiB
+                                   << " MiB file";
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "serve_client.h"
+#include "serve_fixture.h"
+
 namespace dialsmith::testing {
 
 // A running `dialsmith serve`, its standard output read as it comes.
@@ -97,6 +100,34 @@ class ServeProcess {
   int err_ = -1;
   std::string out_text_;
   std::string err_text_;
+};
+
+inline const std::regex kServedAddress(R"(Serving \S+ at http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\n)");
+
+// A served file: the process, its port and its bearer header.
+struct Served {
+  explicit Served(const fs::path& file) : process({"serve", file.string(), "--port", "0"}) {
+    std::smatch parts;
+    if (process.wait_for(kServedAddress, std::chrono::seconds(60)).empty() ||
+        !std::regex_search(process.out(), parts, kServedAddress)) {
+      ADD_FAILURE() << "no address: " << process.out();
+      return;
+    }
+    port = static_cast<std::uint16_t>(std::stoi(parts[1].str()));
+    token = parts[2].str();
+    bearer = "Bearer " + token;
+  }
+  HttpReply get(const std::string& target) const { return http_request(port, "GET", target, {{"Authorization", bearer}}); }
+  HttpReply put(const std::string& id, const std::string& value_json, const std::string& version) const {
+    return http_request(port, "PUT", "/api/widgets/" + id, {{"Authorization", bearer}},
+                        "{\"value\": " + value_json + ", \"version\": \"" + version + "\"}");
+  }
+  std::string version() const { return document_version(get("/api/config").body); }
+
+  ServeProcess process;
+  std::uint16_t port = 0;
+  std::string token;
+  std::string bearer;
 };
 
 }  // namespace dialsmith::testing

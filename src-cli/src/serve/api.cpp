@@ -197,6 +197,9 @@ Response Api::put_widget(const Request& request, std::string_view id) const {
     case Kind::Unchanged:
       return respond(200, JSON_TYPE, std::move(outcome.document));
     case Kind::Stale:
+      // The state may have just read another program's change, which the
+      // watcher then finds already known and does not announce.
+      if (changed_) changed_();
       return respond(409, JSON_TYPE, std::move(outcome.document));
     case Kind::Unknown:
       return error(404, "no widget \"" + std::string(id) + "\" in the file");
