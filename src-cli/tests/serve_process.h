@@ -15,6 +15,7 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "serve_client.h"
@@ -73,11 +74,23 @@ class ServeProcess {
     return match.size() > 1 ? match[1].str() : match[0].str();
   }
 
+  // Reads standard output in the background from now on and drops it: a
+  // server that logs a line per write would otherwise fill the pipe and
+  // block. wait_for and out() see nothing more afterwards.
+  void drain() {
+    drainer_ = std::thread([fd = out_] {
+      char buffer[4096];
+      while (::read(fd, buffer, sizeof buffer) > 0) {
+      }
+    });
+  }
+
   void signal(int number) { ::kill(pid_, number); }
   pid_t pid() const { return pid_; }
 
   // Waits for the end; the exit status, or -1 when a signal ended it.
   int finish() {
+    if (drainer_.joinable()) drainer_.join();
     char buffer[4096];
     ssize_t got = 0;
     while ((got = ::read(out_, buffer, sizeof buffer)) > 0) out_text_.append(buffer, static_cast<std::size_t>(got));
@@ -100,6 +113,7 @@ class ServeProcess {
   int err_ = -1;
   std::string out_text_;
   std::string err_text_;
+  std::thread drainer_;
 };
 
 inline const std::regex kServedAddress(R"(Serving \S+ at http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\n)");

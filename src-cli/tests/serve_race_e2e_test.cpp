@@ -82,6 +82,7 @@ TEST(ServeRace, WritersRacing) {
   write_file(file, original);
   Served served(file);
   ASSERT_NE(served.port, 0);
+  served.process.drain();  // a log line per write
   EventStream events(served.port, served.token);
 
   Ledger ledger;
@@ -172,7 +173,7 @@ TEST(ServeRace, WritersRacing) {
       << "final version " << final_version << " not announced";
   const HttpReply config = served.get("/api/config");
   EXPECT_EQ(config.status, 200);
-  EXPECT_EQ(document_version(config.body), final_version) << events.received().substr(events.received().size() > 600 ? events.received().size() - 600 : 0) << "\nlater: " << document_version(served.get("/api/config").body) << "\nfile now: " << dialsmith_core::inspect::content_version(read_file(file));
+  EXPECT_EQ(document_version(config.body), final_version);
   std::printf("page writes %d, set writes %d, editor saves %d\n", page_done.load(), set_done.load(),
               editor_saves.load());
 }
