@@ -347,7 +347,14 @@ class Session : public std::enable_shared_from_this<Session> {
 void HttpServer::Impl::accept() {
   acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code error, tcp::socket socket) {
     if (error == net::error::operation_aborted || !acceptor.is_open()) return;
-    if (!error) std::make_shared<Session>(*this, std::move(socket))->start();
+    if (!error) {
+      // No memory for one more connection: that one is dropped (its socket
+      // closes), and the server still accepts the next.
+      try {
+        std::make_shared<Session>(*this, std::move(socket))->start();
+      } catch (const std::exception&) {
+      }
+    }
     accept();
   });
 }
