@@ -26,11 +26,13 @@ test: build-asan
 	ctest --preset asan
 
 # Running out of memory is tested with a limit on the address space, which
-# AddressSanitizer's reservations rule out: that case runs in the dev build.
+# AddressSanitizer's reservations rule out: that case runs in the dev build,
+# as does the server's peak memory on a file at the size limit.
 test-oom: deps
 	cmake --preset dev >/dev/null
-	cmake --build --preset dev --target dialsmith hardening_e2e_test
+	cmake --build --preset dev --target dialsmith hardening_e2e_test serve_limits_e2e_test
 	./build/dev/src-cli/hardening_e2e_test --gtest_filter='Hardening.OutOfMemory*'
+	./build/dev/src-cli/serve_limits_e2e_test --gtest_filter='ServeLimits.OutOfMemory*:ServeLimits.HugeConfiguration'
 
 # The scan of a large file runs on several threads: its tests run again
 # under ThreadSanitizer, which reports any data race as a failure.
@@ -42,7 +44,7 @@ test-threads: deps
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz --target fuzz_lexer fuzz_parse_decorator_line fuzz_parse_annotations fuzz_pipeline fuzz_edit
+	cmake --build --preset fuzz --target fuzz_lexer fuzz_parse_decorator_line fuzz_parse_annotations fuzz_pipeline fuzz_edit fuzz_font_call fuzz_api
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-fuzzers.sh build/fuzz/fuzz
 
 bench: build-release

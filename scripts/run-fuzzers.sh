@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target (the annotation language, the whole pipeline of
-# the read-only commands, the edit engine) for a short, fixed time and fails
+# the read-only commands, the edit engine, the server's routes) for a short, fixed time and fails
 # if any of them finds a crash, a leak or a hang.
 #
 #   scripts/run-fuzzers.sh <fuzz-build-dir>     (e.g. build/fuzz/fuzz)
@@ -22,7 +22,7 @@ fi
 build_dir=$1
 seconds=${FUZZ_SECONDS:-20}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-targets=(fuzz_lexer fuzz_parse_decorator_line fuzz_parse_annotations fuzz_pipeline fuzz_edit)
+targets=(fuzz_lexer fuzz_parse_decorator_line fuzz_parse_annotations fuzz_pipeline fuzz_edit fuzz_font_call fuzz_api)
 if [[ -n ${FUZZ_TARGETS:-} ]]; then read -r -a targets <<<"$FUZZ_TARGETS"; fi
 runs_flag=()
 if [[ -n ${FUZZ_RUNS:-} ]]; then runs_flag=(-runs="$FUZZ_RUNS"); fi

@@ -18,89 +18,11 @@
 
 #include "serve_client.h"
 #include "serve_fixture.h"
+#include "serve_process.h"
 #include "subprocess.h"
 
 namespace dialsmith::testing {
 namespace {
-
-// A running `dialsmith serve`, its standard output read as it comes.
-class ServeProcess {
- public:
-  explicit ServeProcess(std::vector<std::string> args, std::vector<std::string> env = {"NO_COLOR=1"}) {
-    args.insert(args.begin(), DIALSMITH_EXE);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    int out[2];
-    int err[2];
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    EXPECT_EQ(::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~ServeProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      finish();
-    }
-  }
-
-  // Reads standard output until `pattern` matches (its first group) or the wait ends.
-  std::string wait_for(const std::regex& pattern, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::smatch match;
-    while (!std::regex_search(out_text_, match, pattern)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return {};
-      pollfd ready{out_, POLLIN, 0};
-      if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-      char buffer[4096];
-      const ssize_t got = ::read(out_, buffer, sizeof buffer);
-      if (got <= 0) return {};
-      out_text_.append(buffer, static_cast<std::size_t>(got));
-    }
-    return match.size() > 1 ? match[1].str() : match[0].str();
-  }
-
-  void signal(int number) { ::kill(pid_, number); }
-
-  // Waits for the end; the exit status, or -1 when a signal ended it.
-  int finish() {
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(out_, buffer, sizeof buffer)) > 0) out_text_.append(buffer, static_cast<std::size_t>(got));
-    while ((got = ::read(err_, buffer, sizeof buffer)) > 0) err_text_.append(buffer, static_cast<std::size_t>(got));
-    ::close(out_);
-    ::close(err_);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  const std::string& out() const { return out_text_; }
-  const std::string& err() const { return err_text_; }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-  std::string out_text_;
-  std::string err_text_;
-};
 
 const std::regex kAddress(R"(Serving \S+ at (http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32}))\n)");
 

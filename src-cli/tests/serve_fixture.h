@@ -54,7 +54,8 @@ class ServerUnderTest {
     const serve::BoundAddress& bound = server_->address();
     api_.emplace(state_, serve::Access(TEST_TOKEN, {bound.host, bound.port, bound.loopback, bound.unspecified}),
                  [this] { server_->notify(); });
-    server_->start([this](const serve::Request& request) { return api_->handle(request); });
+    server_->start([this](const serve::Request& request) { return api_->handle(request); },
+                   [this](const serve::Request& head) { return api_->check_head(head); });
     auto watcher = serve::FileWatcher::start(file_, [this] {
       if (state_.reload()) server_->notify();
     });

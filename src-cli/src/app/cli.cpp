@@ -283,4 +283,8 @@ const char* log_level_word(const Cli& cli) {
   return "warn";
 }
 
+bool logs_to_stderr(const Cli& cli) {
+  return std::visit([](const auto& args) { return prints_document(args); }, cli.command);
+}
+
 }  // namespace dialsmith::cli

@@ -136,4 +136,20 @@ std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* ar
 // otherwise "warn".
 const char* log_level_word(const Cli& cli);
 
+// Whether a command's standard output is a document another program reads
+// (JSON): its log lines then go to standard error, so `-v inspect FILE | jq`
+// works. Each command declares it with an overload of `prints_document`; the
+// described commands print their log lines with their results, as always.
+template <typename Args>
+constexpr bool prints_document(const Args&) {
+  return false;
+}
+inline bool prints_document(const InspectArgs&) { return true; }
+inline bool prints_document(const SetArgs& args) { return args.format == "json"; }
+inline bool prints_document(const AnnotateArgs& args) { return args.format == "json"; }
+inline bool prints_document(const CheckArgs&) { return true; }  // a report like a compiler's, in either format
+inline bool prints_document(const SchemesArgs& args) { return args.format == "json"; }
+
+bool logs_to_stderr(const Cli& cli);
+
 }  // namespace dialsmith::cli

@@ -77,9 +77,9 @@ int run_command(int argc, const char* const* argv) {
   // calls). serve's threads run side by side and keep an arena each.
   if (!std::holds_alternative<cli::ServeArgs>(cli.command)) ::mallopt(M_ARENA_MAX, 1);
 
-  // check's standard output is a report other tools read: its log lines go
-  // to standard error.
-  if (std::holds_alternative<cli::CheckArgs>(cli.command)) {
+  // A command whose output is a document keeps it clean: its log lines go to
+  // standard error, unbuffered, so they still come out as they happen.
+  if (cli::logs_to_stderr(cli)) {
     logging::install(cli::log_level_word(cli), write_stderr, logging::log_color_enabled());
   } else {
     logging::install(cli::log_level_word(cli));

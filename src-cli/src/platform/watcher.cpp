@@ -27,8 +27,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto QUIET_TIME = std::chrono::milliseconds(50);
 constexpr auto LONGEST_WAIT = std::chrono::milliseconds(200);  // a steady stream of events still gets reported
-constexpr std::uint32_t DIRECTORY_EVENTS =
-    IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_ATTRIB;
+// How often a directory that is gone is looked for: inotify cannot say when
+// a path that does not exist comes back.
+constexpr auto MISSING_POLL = std::chrono::milliseconds(200);
+constexpr std::uint32_t DIRECTORY_EVENTS = IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE |
+                                           IN_DELETE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
 // The paths whose changes matter: the file as given and, when it is a
 // symlink, every link on the way to its target and the target itself.
@@ -53,6 +56,8 @@ struct FileWatcher::Impl {
   std::map<int, fs::path> directories;           // watch descriptor → directory
   std::set<std::pair<fs::path, std::string>> names;  // (directory, file name) pairs that matter
   std::thread thread;
+  bool missing = false;  // a directory that matters could not be watched
+  bool retry = false;    // the last report failed
 
   ~Impl() {
     if (inotify_fd >= 0) ::close(inotify_fd);
@@ -60,8 +65,12 @@ struct FileWatcher::Impl {
   }
 
   // Watches the directories of every path that matters; a directory that
-  // cannot be watched now is tried again after the next event.
-  void refresh_watches() {
+  // cannot be watched now (deleted, about to be made again by a dotfile
+  // manager or a checkout) is looked for every MISSING_POLL. True when a
+  // directory is watched that was not before.
+  bool refresh_watches() {
+    bool added = false;
+    missing = false;
     for (const fs::path& path : watched_paths(file)) {
       const fs::path directory = path.parent_path().lexically_normal();
       names.insert({directory, path.filename().string()});
@@ -69,8 +78,14 @@ struct FileWatcher::Impl {
       for (const auto& [descriptor, watched] : directories) known = known || watched == directory;
       if (known) continue;
       const int descriptor = ::inotify_add_watch(inotify_fd, directory.c_str(), DIRECTORY_EVENTS);
-      if (descriptor >= 0) directories[descriptor] = directory;
+      if (descriptor >= 0) {
+        directories[descriptor] = directory;
+        added = true;
+      } else {
+        missing = true;
+      }
     }
+    return added;
   }
 
   // Reads the pending events; true when one concerns a path that matters.
@@ -92,7 +107,11 @@ struct FileWatcher::Impl {
         }
         const auto directory = directories.find(event.wd);
         if (directory == directories.end()) continue;
-        if (event.mask & IN_IGNORED) {
+        // The directory itself is gone (deleted, or moved away: the watch
+        // would follow it to its new name): whatever takes its path is
+        // watched afresh.
+        if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+          if (!(event.mask & IN_IGNORED)) ::inotify_rm_watch(inotify_fd, event.wd);
           directories.erase(directory);
           relevant = true;
           continue;
@@ -103,11 +122,22 @@ struct FileWatcher::Impl {
     return relevant;
   }
 
+  // A report that fails (memory running out in the reload) is tried again
+  // after the next event or poll instead of ending the process.
+  void report() {
+    retry = false;
+    try {
+      changed();
+    } catch (const std::exception&) {
+      retry = true;
+    }
+  }
+
   void run() {
     std::optional<Clock::time_point> first_event;
     std::optional<Clock::time_point> last_event;
     while (true) {
-      int timeout = -1;
+      int timeout = missing || retry ? static_cast<int>(MISSING_POLL.count()) : -1;
       if (last_event) {
         const auto due = std::min(*last_event + QUIET_TIME, *first_event + LONGEST_WAIT);
         timeout = static_cast<int>(
@@ -128,8 +158,11 @@ struct FileWatcher::Impl {
           first_event.reset();
           last_event.reset();
           refresh_watches();
-          changed();
+          report();
         }
+      } else if (retry || (missing && refresh_watches())) {
+        // Back: the file may have come with it before the watch did.
+        report();
       }
     }
   }

@@ -5,6 +5,10 @@
 // symlink the directory of the link and that of its target are watched. A
 // burst of events (an editor writing in several steps) is reported once,
 // after 50 ms without events; `changed` runs on the watcher's own thread.
+// A watched directory that is deleted or moved away (a dotfile manager
+// linking it anew, a checkout of the folder) is reported as a change, then
+// looked for every 200 ms and watched again once it is back; its return is
+// reported too. A `changed` that throws is called again 200 ms later.
 #pragma once
 
 #include <expected>

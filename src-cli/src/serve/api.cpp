@@ -225,7 +225,7 @@ std::shared_ptr<spdlog::logger> serve_log() { return dialsmith_core::log::logger
 Api::Api(ServeState& state, Access access, std::function<void()> changed)
     : state_(state), access_(std::move(access)), changed_(std::move(changed)) {}
 
-Response Api::handle(const Request& request) const {
+std::optional<Response> Api::refusal(const Request& request, std::string_view path) const {
   const std::optional<std::string_view> host = request.header("Host");
   if (!host || !access_.host_allowed(*host)) {
     return respond(403, "text/plain; charset=utf-8", "This server answers only to its own address.\n");
@@ -233,13 +233,7 @@ Response Api::handle(const Request& request) const {
   if (request.body_too_large) {
     return error(413, "the request body is larger than " + std::to_string(MAX_BODY_BYTES / 1024) + " KB");
   }
-
-  const std::string_view target = request.target;
-  const std::size_t question = target.find('?');
-  const std::string_view path = target.substr(0, question);
-  const std::string_view query = question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
-
-  if (!path.starts_with("/api/")) return page(request, path, query);
+  if (!path.starts_with("/api/")) return std::nullopt;
 
   if (!access_.request_has_token(request)) {
     return error(401, "missing or wrong access token: open the address that dialsmith serve printed");
@@ -249,6 +243,22 @@ Response Api::handle(const Request& request) const {
       return error(403, "a change must come from the page of this server");
     }
   }
+  return std::nullopt;
+}
+
+std::optional<Response> Api::check_head(const Request& head) const {
+  const std::string_view path = std::string_view(head.target).substr(0, head.target.find('?'));
+  return refusal(head, path);
+}
+
+Response Api::handle(const Request& request) const {
+  const std::string_view target = request.target;
+  const std::size_t question = target.find('?');
+  const std::string_view path = target.substr(0, question);
+  const std::string_view query = question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
+
+  if (auto refused = refusal(request, path)) return std::move(*refused);
+  if (!path.starts_with("/api/")) return page(request, path, query);
 
   if (path == "/api/config") {
     if (request.method != "GET") return not_allowed("GET");
@@ -343,6 +353,9 @@ Response Api::put_widget(const Request& request, std::string_view id) const {
     case Kind::Unchanged:
       return respond(200, JSON_TYPE, std::move(outcome.document));
     case Kind::Stale:
+      // The state may have just read another program's change, which the
+      // watcher then finds already known and does not announce.
+      if (changed_) changed_();
       return respond(409, JSON_TYPE, std::move(outcome.document));
     case Kind::Unknown:
       return error(404, "no widget \"" + std::string(id) + "\" in the file");

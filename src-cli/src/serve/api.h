@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 #include "serve/access.h"
 #include "serve/http/http_types.h"
@@ -38,10 +39,15 @@ class Api {
   Api(ServeState& state, Access access, std::function<void()> changed);
 
   Response handle(const Request& request) const;
+  // The answer to a request known by its head alone (a client that waits
+  // with `Expect: 100-continue`): the same refusal `handle` would give, or
+  // nullopt when the body is wanted.
+  std::optional<Response> check_head(const Request& head) const;
 
   const Access& access() const { return access_; }
 
  private:
+  std::optional<Response> refusal(const Request& request, std::string_view path) const;
   Response page(const Request& request, std::string_view path, std::string_view query) const;
   Response put_widget(const Request& request, std::string_view id) const;
 

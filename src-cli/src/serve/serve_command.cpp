@@ -56,7 +56,8 @@ CommandResult handle_serve(cli::ServeArgs args) {
                        [&server] { (*server)->notify(); });
 
   output::flush_each_write();
-  (*server)->start([&api](const serve::Request& request) { return api.handle(request); });
+  (*server)->start([&api](const serve::Request& request) { return api.handle(request); },
+                   [&api](const serve::Request& head) { return api.check_head(head); });
 
   auto watcher = serve::FileWatcher::start(args.file, [&] {
     if (!state.reload()) return;  // the server's own write, already announced

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -37,6 +38,17 @@ constexpr auto STOP_GRACE = std::chrono::seconds(5);
 
 std::string text(beast::string_view view) { return std::string(view.data(), view.size()); }
 
+// The answer when a handler throws. Running out of memory is the case that
+// matters: one request too large for the memory left must not end the
+// server, whose other requests (and the next try) may well fit.
+Response failure_response(const std::exception& failure) {
+  const bool memory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+  std::string body = memory ? "The server ran out of memory for this request; nothing was changed.\n"
+                            : std::string(failure.what()) + "\n";
+  return Response{500, {{"Content-Type", "text/plain; charset=utf-8"}, {"Cache-Control", "no-store"}}, std::move(body),
+                  {}};
+}
+
 }  // namespace
 
 class Session;
@@ -52,6 +64,7 @@ struct HttpServer::Impl {
   ServerOptions options;
   BoundAddress address;
   Handler handler;
+  HeadCheck head_check;
 
   net::io_context ioc;
   tcp::acceptor acceptor{net::make_strand(ioc)};
@@ -116,37 +129,85 @@ class Session : public std::enable_shared_from_this<Session> {
     parser_.emplace();
     parser_->body_limit(server_.options.body_limit);
     stream_.expires_after(IDLE_TIMEOUT);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            beast::bind_front_handler(&Session::on_header, shared_from_this()));
+  }
+
+  // The head has arrived. A client that asked whether to send its body
+  // (`Expect: 100-continue`, as curl does for larger bodies) learns at once:
+  // a refusal is the final answer, and the body is never read; otherwise
+  // "100 Continue" and the body follow.
+  void on_header(beast::error_code error, std::size_t) {
+    if (closed_) return;
+    if (error == http::error::body_limit) return on_read(error, 0);
+    if (error) return close();  // the client left, went quiet, or sent no HTTP
+    const auto& message = parser_->get();
+    const bool expects_continue =
+        message.version() >= 11 && beast::iequals(message[http::field::expect], "100-continue") && !parser_->is_done();
+    if (!expects_continue) return read_body();
+    if (server_.head_check) {
+      answering_ = true;
+      std::optional<Response> early;
+      try {
+        early = server_.head_check(request_head());
+      } catch (const std::exception& failure) {
+        early = failure_response(failure);
+      }
+      answering_ = false;
+      // The body stays unread: the connection ends after the answer.
+      if (early) return answer(std::move(*early), message.version(), false);
+    }
+    auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, message.version());
+    http::async_write(stream_, *interim, [self = shared_from_this(), interim](beast::error_code error, std::size_t) {
+      if (error || self->closed_) return self->close();
+      self->read_body();
+    });
+  }
+
+  void read_body() {
+    stream_.expires_after(IDLE_TIMEOUT);
     http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::on_read, shared_from_this()));
+  }
+
+  // The request as far as it is known: method, target and headers.
+  Request request_head() const {
+    const auto& message = parser_->get();
+    Request request;
+    request.method = text(message.method_string());
+    request.target = text(message.target());
+    for (const auto& field : message) request.headers.push_back({text(field.name_string()), text(field.value())});
+    return request;
   }
 
   void on_read(beast::error_code error, std::size_t) {
     if (closed_) return;
-    Request request;
-    if (error == http::error::body_limit) {
-      request.body_too_large = true;
-    } else if (error) {
-      return close();  // the client left, went quiet, or sent no HTTP
-    }
+    const bool too_large = error == http::error::body_limit;
+    if (error && !too_large) return close();  // the client left, went quiet, or sent no HTTP
+    Request request = request_head();
+    request.body_too_large = too_large;
+    if (!too_large) request.body = std::move(parser_->get().body());
     const auto& message = parser_->get();
-    request.method = text(message.method_string());
-    request.target = text(message.target());
-    for (const auto& field : message) request.headers.push_back({text(field.name_string()), text(field.value())});
-    if (!request.body_too_large) request.body = std::move(parser_->get().body());
-    const bool keep_alive = message.keep_alive() && !request.body_too_large;
-    const unsigned version = message.version();
+    answer_request(request, message.version(), message.keep_alive() && !too_large);
+  }
 
+  void answer_request(const Request& request, unsigned version, bool keep_alive) {
     answering_ = true;
     Response response;
     try {
       response = server_.handler(request);
     } catch (const std::exception& failure) {
-      response = Response{500, {{"Content-Type", "text/plain; charset=utf-8"}}, std::string(failure.what()) + "\n", {}};
+      response = failure_response(failure);
     }
+    answer(std::move(response), version, keep_alive);
+  }
+
+  void answer(Response response, unsigned version, bool keep_alive) {
     if (response.events) {
       answering_ = false;
       if (last_answer_) return close();
       return open_stream(std::move(response), version);
     }
+    answering_ = true;
     send(std::move(response), version, keep_alive);
   }
 
@@ -286,7 +347,14 @@ class Session : public std::enable_shared_from_this<Session> {
 void HttpServer::Impl::accept() {
   acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code error, tcp::socket socket) {
     if (error == net::error::operation_aborted || !acceptor.is_open()) return;
-    if (!error) std::make_shared<Session>(*this, std::move(socket))->start();
+    if (!error) {
+      // No memory for one more connection: that one is dropped (its socket
+      // closes), and the server still accepts the next.
+      try {
+        std::make_shared<Session>(*this, std::move(socket))->start();
+      } catch (const std::exception&) {
+      }
+    }
     accept();
   });
 }
@@ -330,8 +398,9 @@ std::expected<std::unique_ptr<HttpServer>, ServerStartError> HttpServer::bind(co
 
 const BoundAddress& HttpServer::address() const { return impl_->address; }
 
-void HttpServer::start(Handler handler) {
+void HttpServer::start(Handler handler, HeadCheck head_check) {
   impl_->handler = std::move(handler);
+  impl_->head_check = std::move(head_check);
   // Signals are caught from here on, so one that arrives while the address is
   // being printed already ends the server gracefully.
   impl_->signals.emplace(impl_->ioc, SIGINT, SIGTERM);
@@ -343,7 +412,16 @@ void HttpServer::start(Handler handler) {
   impl_->running_threads = count;
   for (std::size_t i = 0; i < count; ++i) {
     impl_->threads.emplace_back([impl = impl_.get()] {
-      impl->ioc.run();
+      // An exception out of a completion handler (memory running out while
+      // an answer is written) ends that connection, whose session it
+      // destroys, and not the thread: run() picks up the remaining work.
+      while (true) {
+        try {
+          impl->ioc.run();
+          break;
+        } catch (const std::exception&) {
+        }
+      }
       std::lock_guard lock(impl->state_mutex);
       --impl->running_threads;
       impl->state_changed.notify_all();

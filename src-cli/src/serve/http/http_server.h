@@ -51,8 +51,11 @@ class HttpServer {
 
   const BoundAddress& address() const;
 
-  // Starts accepting and the worker threads; `handler` answers every request.
-  void start(Handler handler);
+  // Starts accepting and the worker threads; `handler` answers every request,
+  // `head_check` (optional) those that send `Expect: 100-continue`, first.
+  // A handler or check that throws, running out of memory included, answers
+  // 500 and the server goes on.
+  void start(Handler handler, HeadCheck head_check = {});
   // Wakes every open event stream: each polls its feed again.
   void notify();
   // Blocks until SIGINT or SIGTERM arrives (or `stop` is called), then stops.

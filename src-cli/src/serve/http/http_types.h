@@ -57,4 +57,10 @@ struct Response {
 
 using Handler = std::function<Response(const Request&)>;
 
+// Answers a request from its head alone (its `body` is empty), before the
+// body is read: a refusal, or nullopt when the body is welcome. The server
+// asks it when a client waits for leave to send the body (`Expect:
+// 100-continue`), so a refused client is not made to upload for nothing.
+using HeadCheck = std::function<std::optional<Response>(const Request&)>;
+
 }  // namespace dialsmith::serve
