@@ -16,6 +16,7 @@
 
 #include "annotate_decorator.h"
 #include "dialsmith_core/lua/source_lines.h"
+#include "dialsmith_core/lua/font_call.h"
 #include "dialsmith_core/lua/literal.h"
 #include "dialsmith_core/model/setting_paths.h"
 #include "dialsmith_core/model/settings_reference.h"
@@ -42,9 +43,9 @@ std::set<std::size_t> decorated_lines(std::string_view text) {
 }
 
 // Whether a font value is a call whose family the font widget can edit.
-bool font_family_editable(std::string_view value) {
-  (void)value;
-  return false;
+bool font_family_editable(std::string_view text, std::string_view value) {
+  const std::size_t value_end = static_cast<std::size_t>(value.data() - text.data()) + value.size();
+  return lua::editable_font_call(text, value, value_end).has_value();
 }
 
 // A settings table the reference describes entry by entry (`colors`,
@@ -138,7 +139,7 @@ Result<AnnotateResult> annotate(std::string_view text) {
     } else if (a.continues) {
       skip(a, SkipReason::MultiLine);
     } else if (setting->type == model::SettingType::Font) {
-      if (font_family_editable(a.value)) {
+      if (font_family_editable(text, a.value)) {
         candidates.push_back(Candidate{.assignment = &a, .decorator = detail::font_decorator(*setting)});
       } else {
         skip(a, SkipReason::Expression);

@@ -56,7 +56,7 @@ std::vector<Case> cases() {
        "\n"
        "return config\n",
        {"4 config.font_size slider", "5 config.color_scheme color_scheme", "6 config.enable_tab_bar toggle",
-        "7 config.font expression", "9 config.colors.background color_picker",
+        "7 config.font font", "9 config.colors.background color_picker",
         "10 config.colors.cursor_bg colour_notation", "11 config.font_antialias removed_setting",
         "12 config.frobnicate unknown_setting"}},
 
@@ -203,6 +203,8 @@ TEST_F(AnnotateTest, Decorators) {
        R"x(-- @ui:color_scheme(tooltip="Name of a built-in or custom colour scheme; case-sensitive.") type=string)x"},
       {"config.color_scheme = 'My Own'",
        R"x(-- @ui:color_scheme(allow_custom=true, tooltip="Name of a built-in or custom colour scheme; case-sensitive.") type=string)x"},
+      {"config.font = wezterm.font('JetBrains Mono', { weight = 'Bold' })",
+       R"x(-- @ui:font(tooltip="Main font and its fallbacks, written with wezterm.font(...) or wezterm.font_with_fallback(...).") type=string)x"},
       {"config.colors.tab_bar.active_tab.bg_color = '#7aa2f7'",
        R"x(-- @ui:color_picker(format="hex", tooltip="Background of the focused tab.") type=color)x"},
   };

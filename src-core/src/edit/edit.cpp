@@ -20,7 +20,6 @@ namespace dialsmith_core::edit {
 
 namespace {
 
-using lua::editable_literal;
 using lua::Literal;
 using lua::LiteralKind;
 using lua::lua_number_literal;
@@ -173,11 +172,14 @@ EditResult<Planned> plan_one(const model::ConfigModel& config, const ChangeReque
   if (!made) return edit_error(EditError::Kind::Scan, made.error().message(), request.key, setting.site.line);
   const ConfigEntry& entry = *made;
 
-  const std::expected<Literal, std::string> literal =
-      editable_literal(text, entry.value, entry.value_offset + entry.value_length);
-  if (!literal) return edit_error(EditError::Kind::NotEditable, literal.error(), request.key, entry.line);
+  const std::expected<model::EditableValue, std::string> editable = config.editable_value(entry);
+  if (!editable) return edit_error(EditError::Kind::NotEditable, editable.error(), request.key, entry.line);
+  const Literal* literal = &editable->literal;
 
-  const Result<WidgetValue> current = WidgetFactory::parse_config_value(entry.value, entry.annotation);
+  // A font call's family is the value; any other literal is read as the decorator's type says.
+  const bool inside_call = editable->offset != entry.value_offset;
+  const Result<WidgetValue> current = inside_call ? Result<WidgetValue>(WidgetValue::string(literal->value))
+                                                  : WidgetFactory::parse_config_value(entry.value, entry.annotation);
   const ValueKind kind = current ? kind_of(*current) : kind_for_type(entry.annotation);
   EditResult<WidgetValue> requested = requested_value(request, kind, entry);
   if (!requested) return std::unexpected(std::move(requested).error());
@@ -221,9 +223,9 @@ EditResult<Planned> plan_one(const model::ConfigModel& config, const ChangeReque
                         request.key, entry.line);
   }
 
-  const std::string old_literal(text.substr(entry.value_offset, literal->length));
+  const std::string old_literal(text.substr(editable->offset, literal->length));
   Planned planned;
-  planned.offset = entry.value_offset;
+  planned.offset = editable->offset;
   planned.length = literal->length;
   planned.change.key = entry.key;
   planned.change.id = (*widget)->config().id;

@@ -115,26 +115,27 @@ std::string default_literal(const model::SettingReference& reference) {
   return std::string(reference.default_text);
 }
 
-void write_widget(json::JsonWriter& writer, std::string_view text, const model::Setting& setting, const Built& built) {
+void write_widget(json::JsonWriter& writer, const model::ConfigModel& config, const model::Setting& setting,
+                  const Built& built) {
   const ConfigEntry& entry = built.entry;
-  const widgets::traits::WidgetConfig& config = built.widget->config();
-  const auto literal = lua::editable_literal(text, entry.value, entry.value_offset + entry.value_length);
+  const widgets::traits::WidgetConfig& widget = built.widget->config();
+  const auto literal = config.editable_value(entry);
 
   writer.begin_object();
   writer.key("id");
-  writer.string(config.id);
+  writer.string(widget.id);
   writer.key("kind");
   writer.string(ast::kind_name(entry.annotation.ui_type));
   writer.key("key");
-  writer.string(config.key);
+  writer.string(widget.key);
   writer.key("setting");
   write_optional(writer, setting.path);
   // What the WezTerm reference says of the setting, when it knows it.
   const model::SettingReference* reference = setting.path ? model::find_setting_reference(*setting.path) : nullptr;
   writer.key("label");
-  writer.string(setting.path ? model::setting_label(*setting.path) : config.label);
+  writer.string(setting.path ? model::setting_label(*setting.path) : widget.label);
   writer.key("tooltip");
-  write_optional(writer, config.tooltip);
+  write_optional(writer, widget.tooltip);
   writer.key("description");
   write_optional(writer, reference ? std::optional<std::string>(reference->description) : std::nullopt);
   writer.key("category");
@@ -145,7 +146,7 @@ void write_widget(json::JsonWriter& writer, std::string_view text, const model::
   writer.key("documentation");
   write_optional(writer, reference ? std::optional<std::string>(model::documentation_url(*reference)) : std::nullopt);
   writer.key("enabled");
-  writer.boolean(config.enabled);
+  writer.boolean(widget.enabled);
   writer.key("value");
   write_widget_value(writer, built.widget->get_value());
   writer.key("line");
@@ -227,7 +228,7 @@ InspectSummary write_document(std::string_view text, const InspectOptions& optio
       failed.push_back(i);
       continue;
     }
-    write_widget(writer, text, settings[i], *built);
+    write_widget(writer, config, settings[i], *built);
     if (writer.str().size() >= kPieceSize) writer.drain(write);
   }
   writer.end_array();

@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "dialsmith_core/decorator/parser.h"
+#include "dialsmith_core/lua/font_call.h"
 #include "dialsmith_core/model/setting_paths.h"
+#include "dialsmith_core/widgets/kinds/font.h"
 #include "dialsmith_core/widgets/factory.h"
 
 namespace dialsmith_core::model {
@@ -48,6 +50,20 @@ std::unordered_map<std::size_t, std::string> paths_of_lines(std::string_view tex
     if (std::ranges::binary_search(lines, assignment.line)) paths.emplace(assignment.line, assignment.path);
   });
   return paths;
+}
+
+bool is_font(const parser::ConfigEntry& entry) {
+  return ast::kind_name(entry.annotation.ui_type) == widgets::implementations::font::FontWidget::UI_TYPE;
+}
+
+// The weight and italic a font call writes as literals.
+widgets::implementations::font::FontAttributes attributes_of(const lua::FontCall& call) {
+  widgets::implementations::font::FontAttributes attributes;
+  if (call.weight) attributes.weight = call.weight->literal.value;
+  if (call.italic && call.italic->literal.kind == lua::LiteralKind::Boolean) {
+    attributes.italic = call.italic->literal.value == "true";
+  }
+  return attributes;
 }
 
 }  // namespace
@@ -148,9 +164,39 @@ Result<parser::ConfigEntry> ConfigModel::entry(const Setting& setting) const {
 Result<widgets::registry::WidgetBox> ConfigModel::widget(const Setting& setting) const {
   Result<parser::ConfigEntry> made = entry(setting);
   if (!made) return fail(std::move(made.error()));
+  if (is_font(*made)) {
+    // A font widget holds the family of its call; a call it cannot read
+    // stays the whole text, shown but not editable.
+    if (auto call = lua::read_font_call(made->value)) {
+      auto widget = widgets::registry::GLOBAL_REGISTRY().create_widget(
+          setting.id, made->key, made->annotation, widgets::traits::WidgetValue::string(call->family.literal.value));
+      if (widget) {
+        if (auto* font = dynamic_cast<widgets::implementations::font::FontWidget*>(widget->get())) {
+          font->set_attributes(attributes_of(*call));
+        }
+      }
+      return widget;
+    }
+  }
   Result<widgets::traits::WidgetValue> value = WidgetFactory::parse_config_value(made->value, made->annotation);
   if (!value) return fail(std::move(value.error()));
   return widgets::registry::GLOBAL_REGISTRY().create_widget(setting.id, made->key, made->annotation, *value);
+}
+
+std::expected<EditableValue, std::string> ConfigModel::editable_value(const parser::ConfigEntry& entry) const {
+  const std::size_t value_end = entry.value_offset + entry.value_length;
+  if (is_font(entry) && !lua::read_literal(entry.value)) {
+    auto call = lua::editable_font_call(text_, entry.value, value_end);
+    if (!call) return std::unexpected(std::move(call.error()));
+    const widgets::implementations::font::FontAttributes attributes = attributes_of(*call);
+    return EditableValue{.offset = entry.value_offset + call->family.offset,
+                         .literal = call->family.literal,
+                         .weight = attributes.weight,
+                         .italic = attributes.italic};
+  }
+  auto literal = lua::editable_literal(text_, entry.value, value_end);
+  if (!literal) return std::unexpected(std::move(literal.error()));
+  return EditableValue{.offset = entry.value_offset, .literal = std::move(*literal), .weight = {}, .italic = {}};
 }
 
 }  // namespace dialsmith_core::model

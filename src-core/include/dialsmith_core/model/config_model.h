@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "dialsmith_core/base/error.h"
+#include "dialsmith_core/lua/literal.h"
 #include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/widgets/registry.h"
 
@@ -50,6 +51,16 @@ struct SiteProblem {
   parser::ScanProblem::Kind kind;
   std::size_t line = 0;
   std::string_view decorator;
+};
+
+// The literal an edit of a setting replaces, with what it holds: the value's
+// own literal, or, for a font widget, the family literal inside its font call
+// (`wezterm.font("X", { weight = "Bold" })`).
+struct EditableValue {
+  std::size_t offset = 0;  // of the literal in the text
+  lua::Literal literal;    // its length is the bytes replaced
+  std::optional<std::string> weight;  // a font call's literal weight, when it writes one
+  std::optional<bool> italic;         // a font call's literal italic, when it writes one
 };
 
 // Why `find` found no setting.
@@ -77,6 +88,10 @@ class ConfigModel {
   Result<parser::ConfigEntry> entry(const Setting& setting) const;
   // The setting's widget, made from the value its site holds, with the setting's id.
   Result<widgets::registry::WidgetBox> widget(const Setting& setting) const;
+
+  // What an edit of an entry replaces, or why it cannot be edited (the text
+  // of lua::editable_literal or lua::editable_font_call).
+  std::expected<EditableValue, std::string> editable_value(const parser::ConfigEntry& entry) const;
 
  private:
   std::string_view text_;
