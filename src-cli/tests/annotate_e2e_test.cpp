@@ -49,22 +49,29 @@ class AnnotateE2E : public ::testing::Test {
 // What parse says of the entries it found.
 std::string found(std::size_t n) { return "✅ Found " + std::to_string(n) + " widget definitions\n"; }
 
-const std::string kFontSize = R"x(-- @ui:slider(min=6, max=36, step=0.5, tooltip="Font size in points"))x";
+const std::string kFont =
+    R"x(-- @ui:font(tooltip="Main font and its fallbacks, written with wezterm.font(...) or wezterm.font_with_fallback(...).") type=string)x";
+const std::string kFontSize =
+    R"x(-- @ui:slider(min=6, max=36, step=0.5, tooltip="Base text size; fractional sizes are fine."))x";
 const std::string kOpacity =
-    R"x(-- @ui:slider(min=0, max=1, step=0.01, tooltip="Window opacity: 0 is transparent (needs a compositor)"))x";
+    R"x(-- @ui:slider(min=0, max=1, step=0.01, tooltip="Opacity of the window background; below 1 needs a compositor."))x";
 const std::string kCursor =
-    R"x(-- @ui:select(options="SteadyBlock, BlinkingBlock, SteadyUnderline, BlinkingUnderline, SteadyBar, BlinkingBar", tooltip="Cursor shape; programs may change it") type=string)x";
+    R"x(-- @ui:select(options="BlinkingBlock, SteadyBlock, BlinkingUnderline, SteadyUnderline, BlinkingBar, SteadyBar", tooltip="Cursor shape and blinking used unless a program asks for another.") type=string)x";
 const std::string kScheme =
-    R"x(-- @ui:select(options="Catppuccin Mocha, Catppuccin Macchiato, Catppuccin Latte, Tokyo Night, Tokyo Night Storm, Dracula (Official), nord, Builtin Solarized Dark, One Dark (Gogh), Kanagawa (Gogh), rose-pine, Everforest Dark (Gogh), Monokai Pro (Gogh), GitHub Dark", allow_custom=true, tooltip="Built-in colour scheme by name (case-sensitive)") type=string)x";
+    R"x(-- @ui:color_scheme(tooltip="Name of a built-in or custom colour scheme; case-sensitive.") type=string)x";
+const std::string kHideTabBar =
+    R"x(-- @ui:toggle(tooltip="Hide the tab bar while the window has a single tab.") type=bool)x";
 
 std::string builder_diff(const std::string& path) {
   return "--- a" + path + "\n+++ b" + path +
          "\n"
-         "@@ -2,14 +2,22 @@\n"
+         "@@ -1,15 +1,25 @@\n"
+         " local wezterm = require(\"wezterm\")\n"
          " local config = wezterm.config_builder()\n"
          " \n"
-         " config.font = wezterm.font(\"JetBrains Mono\")\n"
          "+-- <<TUNER-START>>\n"
+         "+" + kFont + "\n"
+         " config.font = wezterm.font(\"JetBrains Mono\")\n"
          "+" + kFontSize + "\n"
          " config.font_size = 13\n"
          "+" + kOpacity + "\n"
@@ -73,11 +80,12 @@ std::string builder_diff(const std::string& path) {
          " config.default_cursor_style = \"BlinkingBar\"\n"
          "+" + kScheme + "\n"
          " config.color_scheme = \"Tokyo Night\"\n"
+         "+" + kHideTabBar + "\n"
          " config.hide_tab_bar_if_only_one_tab = true\n"
          " config.colors = {\n"
-         "+  -- @ui:color_picker(format=\"hex\", tooltip=\"Default text colour\") type=color\n"
+         "+  -- @ui:color_picker(format=\"hex\", tooltip=\"Default text colour.\") type=color\n"
          "   foreground = \"#c0caf5\",\n"
-         "+  -- @ui:color_picker(format=\"hex\", tooltip=\"Default background colour\") type=color\n"
+         "+  -- @ui:color_picker(format=\"hex\", tooltip=\"Default background colour.\") type=color\n"
          "   background = \"#1a1b26\",\n"
          "+  -- <<TUNER-END>>\n"
          " }\n"
@@ -85,16 +93,15 @@ std::string builder_diff(const std::string& path) {
          " return config\n";
 }
 const std::string kBuilderSummary =
-    "Annotated 6 settings: 2 sliders, 2 selects, 2 colour pickers\n"
-    "Skipped 2: 1 boolean, 1 unknown setting\n";
+    "Annotated 8 settings: 2 sliders, 1 select, 2 colour pickers, 1 toggle, 1 font, 1 colour scheme\n";
 
 TEST_F(AnnotateE2E, DryRunPrintsTheDiffAndWritesNothing) {
   const fs::path file = copy_fixture("annotate/builder.lua");
   const std::string before = read_file(file);
   const RunResult result = run_dialsmith({"annotate", file.string()});
   EXPECT_EQ(result.out, builder_diff(file.string()) +
-                            "Would annotate 6 settings: 2 sliders, 2 selects, 2 colour pickers\n"
-                            "Skipped 2: 1 boolean, 1 unknown setting\n");
+                            "Would annotate 8 settings: 2 sliders, 1 select, 2 colour pickers, 1 toggle, 1 font, "
+                            "1 colour scheme\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(read_file(file), before);
@@ -110,11 +117,11 @@ TEST_F(AnnotateE2E, WriteThenParseValidateAndRunAgain) {
     std::size_t annotated;
   };
   const Case cases[] = {
-      {"annotate/builder.lua", kBuilderSummary, 6},
+      {"annotate/builder.lua", kBuilderSummary, 8},
       {"annotate/table.lua",
-       "Annotated 7 settings: 5 sliders, 1 select, 1 colour picker\n"
-       "Skipped 3: 1 boolean, 1 unknown setting, 1 colour not written #rrggbb\n",
-       7},
+       "Annotated 9 settings: 5 sliders, 1 colour picker, 1 toggle, 1 font, 1 colour scheme\n"
+       "Skipped 1: 1 colour not written #rrggbb\n",
+       9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -158,29 +165,31 @@ TEST_F(AnnotateE2E, Json) {
   const nlohmann::json json = nlohmann::json::parse(result.out);
   EXPECT_EQ(json["diff"], builder_diff(file.string()));
   EXPECT_EQ(json["written"], false);
-  ASSERT_EQ(json["annotated"].size(), 6u);
-  EXPECT_EQ(json["annotated"][0],
+  ASSERT_EQ(json["annotated"].size(), 8u);
+  EXPECT_EQ(json["annotated"][1],
             (nlohmann::json{{"key", "config.font_size"}, {"setting", "font_size"}, {"line", 5}, {"kind", "slider"},
                             {"decorator", kFontSize}}));
-  EXPECT_EQ(json["annotated"][4]["key"], "foreground");
-  EXPECT_EQ(json["annotated"][4]["setting"], "colors.foreground");
-  EXPECT_EQ(json["annotated"][4]["kind"], "color_picker");
-  EXPECT_EQ(json["skipped"], (nlohmann::json{{{"key", "config.font"}, {"line", 4}, {"reason", "unknown_setting"}},
-                                             {{"key", "config.hide_tab_bar_if_only_one_tab"},
-                                              {"line", 9},
-                                              {"reason", "boolean"}}}));
-  EXPECT_EQ(json["counts"], (nlohmann::json{{"annotated", 6},
+  EXPECT_EQ(json["annotated"][0]["kind"], "font");
+  EXPECT_EQ(json["annotated"][5]["kind"], "toggle");
+  EXPECT_EQ(json["annotated"][6]["key"], "foreground");
+  EXPECT_EQ(json["annotated"][6]["setting"], "colors.foreground");
+  EXPECT_EQ(json["annotated"][6]["kind"], "color_picker");
+  EXPECT_EQ(json["skipped"], nlohmann::json::array());
+  EXPECT_EQ(json["counts"], (nlohmann::json{{"annotated", 8},
                                             {"slider", 2},
-                                            {"select", 2},
+                                            {"select", 1},
                                             {"color_picker", 2},
-                                            {"skipped", {{"boolean", 1}, {"unknown_setting", 1}}}}));
+                                            {"toggle", 1},
+                                            {"font", 1},
+                                            {"color_scheme", 1},
+                                            {"skipped", nlohmann::json::object()}}));
 
   const RunResult written = run_dialsmith({"annotate", "--write", "--format", "json", file.string()});
   EXPECT_EQ(nlohmann::json::parse(written.out)["written"], true);
 }
 
 TEST_F(AnnotateE2E, Messages) {
-  const fs::path nothing = file_with("nothing.lua", "return {\n  enable_tab_bar = false,\n}\n");
+  const fs::path nothing = file_with("nothing.lua", "return {\n  keys = {},\n  font_antialias = 'Subpixel',\n}\n");
   const fs::path outside = file_with("outside.lua",
                                      "local config = {}\nconfig.font_size = 13\n-- <<TUNER-START>>\n"
                                      "-- <<TUNER-END>>\nconfig.max_fps = 120\nreturn config\n");
@@ -191,7 +200,7 @@ TEST_F(AnnotateE2E, Messages) {
       {"nothing to annotate",
        {"annotate", "--write", nothing.string()},
        "Nothing to annotate.\n"
-       "Skipped 1: 1 boolean\n"},
+       "Skipped 2: 1 table or function, 1 setting WezTerm no longer has\n"},
       {"settings outside the markers",
        {"annotate", outside.string()},
        "Nothing to annotate.\n"
@@ -215,7 +224,7 @@ TEST_F(AnnotateE2E, Messages) {
            "Would annotate 1 setting: 1 slider\n"},
   };
   check_cases(cases);
-  EXPECT_EQ(read_file(nothing), "return {\n  enable_tab_bar = false,\n}\n");
+  EXPECT_EQ(read_file(nothing), "return {\n  keys = {},\n  font_antialias = 'Subpixel',\n}\n");
 }
 
 // The diff of a CRLF file keeps its CRLF line ends, as set's does, so it
@@ -284,9 +293,9 @@ TEST_F(AnnotateE2E, ExampleWithoutItsDecorators) {
   std::vector<std::string> keys;
   for (const nlohmann::json& a : json["annotated"]) keys.push_back(a["key"]);
   EXPECT_EQ(keys, (std::vector<std::string>{"config.initial_cols", "config.initial_rows",
-                                            "config.window_close_confirmation", "config.font_size",
-                                            "config.line_height", "config.color_scheme",
-                                            "config.colors.background"}));
+                                            "config.window_close_confirmation", "config.hide_tab_bar_if_only_one_tab",
+                                            "config.font_size", "config.line_height", "config.font",
+                                            "config.color_scheme", "config.colors.background"}));
 
   const RunResult parsed = run_dialsmith({"parse", "--format", "json", file.string()});
   EXPECT_NE(parsed.out.find(found(keys.size())), std::string::npos) << parsed.out;
