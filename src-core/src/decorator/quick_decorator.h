@@ -10,6 +10,12 @@
 // a decorator the general parser rejects, nor for one whose JSON it would
 // write differently: repeated parameter or object keys, very deep nesting and
 // every error are left to the general parser.
+//
+// What it buys: parse's JSON and validate's count of a 12 MB file in well
+// under half the time `luac5.4 -p` takes on it; on a real configuration it
+// makes no visible difference. The simple path is the general parser alone
+// (lexer, parser, Annotation, JsonWriter), which quick_decorator_test holds
+// this file to, answer for answer.
 #pragma once
 
 #include <cstddef>

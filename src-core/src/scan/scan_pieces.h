@@ -4,6 +4,12 @@
 // same sites, in the same order, as the one walk does there. Line numbers
 // inside a piece count from its start: the callers here (counting, JSON)
 // use none.
+//
+// What it buys: a region of 1 MiB or more (a generated or fuzzed file; real
+// configurations are tens of KB) is counted and its JSON made in about three
+// quarters of the time on two cores. The simple path, one walk_region over
+// the whole region on the caller's thread, is what every smaller region
+// takes and what the pieces must always agree with byte for byte.
 #pragma once
 
 #include <cstddef>
