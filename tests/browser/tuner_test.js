@@ -361,6 +361,31 @@ async function main() {
   assert.equal(await (await card(page, 'config.font_size')).$eval('input[type="number"]', (n) => n.value), '24',
     'the recovered page shows the file');
 
+  // --- a switch and a font chooser, added to the file from outside ------------
+  step('adding a toggle and a font from outside, then using them');
+  const withKinds = readConfig().replace('-- <<TUNER-END>>\n',
+    '-- @ui:toggle\nconfig.enable_tab_bar = true\n' +
+    '-- @ui:font\nconfig.font = wezterm.font("DejaVu Sans Mono", { weight = "Bold" })\n-- <<TUNER-END>>\n');
+  fs.writeFileSync(configPath, withKinds);
+  await until('the toggle and font cards', async () => (await page.$$('#widgets .card')).length === 7);
+  const toggleCard = await card(page, 'config.enable_tab_bar');
+  const toggleSwitch = await toggleCard.$('input[role="switch"]');
+  assert.equal(await toggleSwitch.evaluate((n) => n.checked), true, 'the switch shows the file\'s true');
+  await click(toggleSwitch);
+  await until('false in the file', () => readConfig().includes('config.enable_tab_bar = false\n'));
+  await click(toggleSwitch);
+  await until('true in the file again', () => readConfig().includes('config.enable_tab_bar = true\n'));
+  const fontFamily = await (await card(page, 'config.font')).$('input[type="text"]');
+  assert.equal(await fontFamily.evaluate((n) => n.value), 'DejaVu Sans Mono', 'the family of the call is shown');
+  await fontFamily.evaluate((n) => n.scrollIntoView({ block: 'center' }));
+  await fontFamily.click({ clickCount: 3 });
+  await fontFamily.type('DejaVu Serif');
+  await fontFamily.press('Enter');
+  await until('the new family in the call', () =>
+    readConfig().includes('config.font = wezterm.font("DejaVu Serif", { weight = "Bold" })\n'));
+  assert.equal(readConfig(), withKinds.replace('"DejaVu Sans Mono"', '"DejaVu Serif"'),
+    'only the family literal changed');
+
   const violations = await page.evaluate(() => window.__cspViolations);
   assert.deepEqual(violations, [], 'no Content-Security-Policy violations');
   assert.deepEqual(problems, [], 'no console errors, page errors or outside requests');

@@ -12,12 +12,15 @@
 // A new kind is a new file here plus its line below. A kind the page does
 // not know shows its value as plain text.
 import * as colorPicker from './color_picker.js';
+import * as colorScheme from './color_scheme.js';
+import * as font from './font.js';
 import * as select from './select.js';
 import * as slider from './slider.js';
 import * as themeSelector from './theme_selector.js';
+import * as toggle from './toggle.js';
 import * as unknown from './unknown.js';
 
-const kinds = new Map([slider, select, colorPicker, themeSelector].map((module) => [module.kind, module]));
+const kinds = new Map([slider, select, colorPicker, themeSelector, toggle, font, colorScheme].map((module) => [module.kind, module]));
 
 export function kindFor(name) {
   return kinds.get(name) || unknown;

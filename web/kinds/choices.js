@@ -1,0 +1,38 @@
+// Lists the page fetches once and shares between cards: the installed font
+// families and the built-in colour schemes. A list that cannot be fetched is
+// empty: the field then still takes any text.
+const cache = new Map();
+
+function load(path, pick) {
+  if (!cache.has(path)) {
+    cache.set(path, fetch(path, { credentials: 'same-origin' })
+      .then((response) => (response.ok ? response.json() : null))
+      .then((body) => (body ? pick(body) : []))
+      .catch(() => []));
+  }
+  return cache.get(path);
+}
+
+// Family names, monospaced ones first.
+export const fontFamilies = () => load('/api/fonts', (body) => {
+  const fonts = Array.isArray(body.fonts) ? body.fonts : [];
+  return [...fonts.filter((f) => f.monospaced), ...fonts.filter((f) => !f.monospaced)].map((f) => f.name);
+});
+
+// Scheme names and aliases.
+export const schemeNames = () => load('/api/schemes', (body) => {
+  const schemes = Array.isArray(body) ? body : (Array.isArray(body.schemes) ? body.schemes : []);
+  return schemes.flatMap((s) => [s.name, ...(Array.isArray(s.aliases) ? s.aliases : [])]);
+});
+
+// Fills a <datalist> with names once they arrive.
+export function fill(datalist, names) {
+  names.then((list) => {
+    const options = list.map((name) => {
+      const option = document.createElement('option');
+      option.value = name;
+      return option;
+    });
+    datalist.replaceChildren(...options);
+  });
+}
