@@ -435,6 +435,13 @@ TEST(Hardening, FileTextIsEscapedInEveryCommand) {
       "      \"key\": null,\n"
       "      \"decorator\": \"-- @ui:slider(min=1, max=2\\u2066)\",\n"
       "      \"message\": \"Parse error at position 19: Unexpected character: '\\u2066'\"\n"
+      "    },\n"
+      "    {\n"
+      "      \"line\": 7,\n"
+      "      \"kind\": \"wezterm_error\",\n"
+      "      \"key\": null,\n"
+      "      \"decorator\": null,\n"
+      "      \"message\": \"WezTerm cannot load this file: line 7: syntax error near '<\\\\226>'\"\n"
       "    }\n"
       "  ]\n"
       "}\n";

@@ -116,8 +116,14 @@ TEST(Inspect, Example) {
 // The scanner's findings go into the document, never onto the output as log
 // lines, in line order with their kinds.
 TEST(Inspect, ProblemsInTheDocument) {
-  const nlohmann::json doc = inspect(fixture("problems.lua"));
+  nlohmann::json doc = inspect(fixture("problems.lua"));
   ASSERT_TRUE(doc.is_object());
+  // WezTerm's rules are check_e2e_test's; here the scan's and widgets' problems.
+  nlohmann::json own = nlohmann::json::array();
+  for (const nlohmann::json& problem : doc["problems"]) {
+    if (!problem["kind"].get<std::string>().starts_with("wezterm_")) own.push_back(problem);
+  }
+  doc["problems"] = own;
   struct Expected {
     int line;
     std::string kind;
@@ -270,7 +276,7 @@ TEST(Inspect, ControlCharactersAreEscaped) {
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(result.out.find('\x07'), std::string::npos);
   const nlohmann::json doc = nlohmann::json::parse(result.out);
-  ASSERT_EQ(doc["problems"].size(), 1u);
+  ASSERT_GE(doc["problems"].size(), 1u);
   EXPECT_EQ(doc["problems"][0]["decorator"],
             "-- @ui:select(label=\"\x1b]0;pwned\x07\x1b[31mred\u009b2J\f\x7f\")");
 }

@@ -13,7 +13,7 @@ CommandResult handle_inspect(cli::InspectArgs args) {
 
   // Written as it is made: the document of a big file is several times its size.
   const dialsmith_core::inspect::InspectSummary summary = dialsmith_core::inspect::write_inspect_document(
-      *text, {.file = display_path(args.file), .version = std::nullopt},
+      *text, {.file = display_path(args.file), .version = std::nullopt, .config_dir = args.file.parent_path()},
       [](std::string_view piece) { output::write(piece); });
   output::line();
   if (summary.scan_failed) return std::unexpected(FrontError::quiet(1));

@@ -63,7 +63,8 @@ bool ServeState::reload_locked() {
   }
   std::string version = dialsmith_core::inspect::content_version(*text);
   if (text_ && version == version_) return false;
-  document_ = dialsmith_core::inspect::inspect_document(*text, {.file = shown_name_, .version = version});
+  document_ = dialsmith_core::inspect::inspect_document(
+      *text, {.file = shown_name_, .version = version, .config_dir = file_.parent_path()});
   text_ = std::move(*text);
   version_ = std::move(version);
   return true;

@@ -16,6 +16,7 @@
 #include "dialsmith_core/text/json_writer.h"
 #include "dialsmith_core/decorator/parser.h"
 #include "dialsmith_core/scan/scanner.h"
+#include "dialsmith_core/model/check.h"
 #include "dialsmith_core/model/config_model.h"
 #include "dialsmith_core/model/settings_reference.h"
 #include "dialsmith_core/widgets/registry.h"
@@ -203,6 +204,34 @@ void write_failed_widget(json::JsonWriter& writer, const model::ConfigModel& con
   write_problem(writer, setting.site.line, "widget_failed", &setting.site.key, setting.site.decorator, message);
 }
 
+// A finding of WezTerm's rules as a problem.
+void write_finding(json::JsonWriter& writer, const model::Finding& finding) {
+  writer.begin_object();
+  writer.key("line");
+  writer.unsigned_integer(finding.line);
+  writer.key("kind");
+  writer.string(finding.severity == model::Severity::Error ? "wezterm_error" : "wezterm_warning");
+  writer.key("key");
+  if (finding.setting.empty()) {
+    writer.null();
+  } else {
+    writer.string(finding.setting);
+  }
+  writer.key("decorator");
+  writer.null();
+  writer.key("message");
+  if (finding.rule == "does_not_compile") {
+    // The compiler's own words, after the sentence that says what they mean.
+    constexpr std::string_view kLead = "the file does not compile, so WezTerm loads none of it: ";
+    std::string_view error = finding.message;
+    if (error.starts_with(kLead)) error.remove_prefix(kLead.size());
+    writer.string("WezTerm cannot load this file: line " + std::to_string(finding.line) + ": " + std::string(error));
+  } else {
+    writer.string(finding.message);
+  }
+  writer.end_object();
+}
+
 template <typename Write>
 InspectSummary write_document(std::string_view text, const InspectOptions& options, Write&& write) {
   const model::ConfigModel config = model::ConfigModel::build(text);
@@ -248,10 +277,15 @@ InspectSummary write_document(std::string_view text, const InspectOptions& optio
     }
     if (writer.str().size() >= kPieceSize) writer.drain(write);
   }
+  const std::vector<model::Finding> findings =
+      text.size() <= MAX_CHECKED_BYTES ? model::check_config(text, {.config_dir = options.config_dir})
+                                       : std::vector<model::Finding>();
+  for (const model::Finding& finding : findings) write_finding(writer, finding);
   writer.end_array();
   writer.end_object();
   writer.drain(write);
-  return InspectSummary{.scan_failed = config.error().has_value(), .problem_count = problems.size() + failed.size()};
+  return InspectSummary{.scan_failed = config.error().has_value(),
+                        .problem_count = problems.size() + failed.size() + findings.size()};
 }
 
 }  // namespace

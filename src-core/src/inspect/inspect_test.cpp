@@ -15,6 +15,16 @@
 namespace dialsmith_core::inspect {
 namespace {
 
+// The problems of a document without the findings of WezTerm's rules, which
+// check_test covers: the scan's and the widgets' own.
+nlohmann::json scan_problems(const nlohmann::json& doc) {
+  nlohmann::json kept = nlohmann::json::array();
+  for (const nlohmann::json& problem : doc["problems"]) {
+    if (!problem["kind"].get<std::string>().starts_with("wezterm_")) kept.push_back(problem);
+  }
+  return kept;
+}
+
 class InspectTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -94,7 +104,7 @@ TEST_F(InspectTest, ProblemsInLineOrder) {
       "-- @ui:slider(min=1, max=2)\n"            // 8: not an assignment below
       "local x\n"                                // 9
       "-- @ui:slider(min=1, max=2)\n");          // 10: nothing below
-  const nlohmann::json problems = parsed(text)["problems"];
+  const nlohmann::json problems = scan_problems(parsed(text));
   struct Expected {
     int line;
     std::string kind;
@@ -236,6 +246,29 @@ TEST_F(InspectTest, Findings) {
   for (const Case& c : cases) EXPECT_EQ(has_findings(c.text), c.findings) << c.name;
 }
 
+// What WezTerm would refuse or ignore joins the problems after the scan's,
+// with its setting; a file that does not compile says WezTerm cannot load it.
+TEST_F(InspectTest, FindingsOfWezTermsRules) {
+  const nlohmann::json doc = parsed(region(
+      "-- @ui:slider(min=8, max=72)\n"
+      "config.font_size = 12\n"
+      "config.default_cursor_style = 'blinkingbar'\n"
+      "config.fnot_size = 3\n"));
+  const nlohmann::json problems = doc["problems"];
+  ASSERT_EQ(problems.size(), 2u) << problems.dump(2);
+  EXPECT_EQ(problems[0]["kind"], "wezterm_error");
+  EXPECT_EQ(problems[0]["key"], "default_cursor_style");
+  EXPECT_EQ(problems[0]["decorator"], nullptr);
+  EXPECT_EQ(problems[1]["kind"], "wezterm_warning");
+  EXPECT_EQ(problems[1]["key"], "fnot_size");
+
+  const nlohmann::json broken = parsed(region("-- @ui:slider(min=8, max=72)\nconfig.font_size = 12\n") + "end\n");
+  ASSERT_EQ(broken["problems"].size(), 1u) << broken["problems"].dump(2);
+  EXPECT_EQ(broken["problems"][0]["kind"], "wezterm_error");
+  EXPECT_TRUE(broken["problems"][0]["message"].get<std::string>().starts_with("WezTerm cannot load this file: line "))
+      << broken["problems"][0]["message"];
+}
+
 // Widgets that cannot be made join the scan's problems by line, not in the
 // widgets' order: the id that appears first fails on the later line.
 TEST_F(InspectTest, FailedWidgetsJoinTheProblemsByLine) {
@@ -256,7 +289,8 @@ TEST_F(InspectTest, FailedWidgetsJoinTheProblemsByLine) {
       "-- @ui:slider(min=1, max=2)\r\n"                       // 14: not an assignment below
       "local y\r\n"                                           // 15
       "-- <<TUNER-END>>\r\nreturn config";
-  const nlohmann::json doc = parsed(text);
+  nlohmann::json doc = parsed(text);
+  doc["problems"] = scan_problems(doc);
   ASSERT_EQ(doc["widgets"].size(), 1u);
   EXPECT_EQ(doc["widgets"][0]["key"], "config.colors.background");
   const std::vector<std::pair<int, std::string>> expected = {

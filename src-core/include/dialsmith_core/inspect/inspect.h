@@ -23,7 +23,13 @@
 //     "problems": [ in line order:
 //       { "line", "kind" ("decorator_failed", "no_assignment",
 //         "followed_by_decorator", "not_an_assignment", "widget_failed"),
-//         "key" (text or null), "decorator" (text), "message" } ]
+//         "key" (text or null), "decorator" (text), "message" },
+//       then what WezTerm would refuse or ignore (model/check.h), in line
+//       order, for a text of at most MAX_CHECKED_BYTES:
+//       { "line" (0 for the whole file), "kind" ("wezterm_error" or
+//         "wezterm_warning"), "key" (the setting path, or null), "decorator"
+//         (null), "message"; a file that does not compile:
+//         "WezTerm cannot load this file: line N: ..." } ]
 //   }
 //
 // Settings, their ids and which assignment counts come from the
@@ -40,6 +46,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,7 +63,14 @@ namespace dialsmith_core::inspect {
 struct InspectOptions {
   std::string file;                    // the path as it is shown
   std::optional<std::string> version;  // written as "version" when present
+  // The configuration's directory, where WezTerm finds the user's colour
+  // schemes (colors/*.toml); empty: no file is read.
+  std::filesystem::path config_dir = {};
 };
+
+// WezTerm's rules are judged for texts up to this size: real configurations
+// are tens of KB, and `dialsmith check` judges any size.
+inline constexpr std::size_t MAX_CHECKED_BYTES = 4 * 1024 * 1024;
 
 // The document for a configuration text, without a final line break.
 std::string inspect_document(std::string_view text, const InspectOptions& options);
