@@ -18,7 +18,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 corpus="${1:-$here/tests/corpus}"
 dialsmith="${2:-$here/build/dev/src-cli/dialsmith}"
-settings="${3:-/work/shared/wezterm-settings.json}"
+settings="${3:-$(dirname "$0")/../data/wezterm-settings.json}"
 
 command -v luac5.4 >/dev/null || { echo "luac5.4 not found (Debian package lua5.4)" >&2; exit 2; }
 [[ -x "$dialsmith" ]] || { echo "dialsmith binary not found: $dialsmith" >&2; exit 2; }
