@@ -194,6 +194,29 @@ TEST(Set, SettingPaths) {
   check_set_cases(cases);
 }
 
+// A scheme the file defines in its color_schemes table is a name WezTerm
+// accepts; a typo is refused with the nearest names.
+TEST(Set, SchemesTheFileDefines) {
+  const std::string schemes =
+      "local config = {}\n"
+      "config.color_schemes = {\n"
+      "  [\"My Theme\"] = { background = \"#000000\" },\n"
+      "}\n"
+      "-- <<TUNER-START>>\n"
+      "-- @ui:color_scheme\n"
+      "config.color_scheme = 'Tokyo Night'\n"
+      "-- <<TUNER-END>>\n"
+      "return config\n";
+  const SetCase cases[] = {
+      {"defined in the file", schemes, {}, {"color_scheme=My Theme"},
+       "config.color_scheme: 'Tokyo Night' → 'My Theme' (line 7)\n", replaced(schemes, "'Tokyo Night'", "'My Theme'")},
+      {"a typo", schemes, {}, {"color_scheme=My Thme"}, "", std::nullopt, 1,
+       "Error: Refused value 'My Thme' for 'color_scheme' (line 7)\n\nCaused by:\n    'My Thme' is neither a built-in "
+       "nor a user-defined colour scheme; did you mean 'My Theme'?\n"},
+  };
+  check_set_cases(cases);
+}
+
 TEST(Set, DryRunAndJson) {
   const SetCase cases[] = {
       {"dry run prints a diff and writes nothing", kSlider, {"--dry-run"}, {"config.font_size=14"},

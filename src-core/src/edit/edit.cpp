@@ -186,6 +186,7 @@ EditResult<Planned> plan_one(const model::ConfigModel& config, const ChangeReque
 
   Result<widgets::registry::WidgetBox> widget = build_widget(setting.id, entry, current, *requested);
   if (!widget) return edit_error(EditError::Kind::Refused, refusal_text(widget.error()), request.key, entry.line);
+  config.prepare(**widget);
   if (!(*widget)->config().enabled) {
     return edit_error(EditError::Kind::Refused,
                       "the setting is disabled: its decorator says enabled=false (line " +

@@ -13,7 +13,9 @@
 #include "dialsmith_core/decorator/parser.h"
 #include "dialsmith_core/lua/font_call.h"
 #include "dialsmith_core/model/setting_paths.h"
+#include "dialsmith_core/widgets/kinds/color_scheme.h"
 #include "dialsmith_core/widgets/kinds/font.h"
+#include "user_schemes.h"
 #include "dialsmith_core/widgets/factory.h"
 
 namespace dialsmith_core::model {
@@ -180,7 +182,22 @@ Result<widgets::registry::WidgetBox> ConfigModel::widget(const Setting& setting)
   }
   Result<widgets::traits::WidgetValue> value = WidgetFactory::parse_config_value(made->value, made->annotation);
   if (!value) return fail(std::move(value.error()));
-  return widgets::registry::GLOBAL_REGISTRY().create_widget(setting.id, made->key, made->annotation, *value);
+  auto widget = widgets::registry::GLOBAL_REGISTRY().create_widget(setting.id, made->key, made->annotation, *value);
+  if (widget) prepare(**widget);
+  return widget;
+}
+
+void ConfigModel::prepare(widgets::traits::Widget& widget) const {
+  namespace scheme = widgets::implementations::color_scheme;
+  auto* chooser = dynamic_cast<scheme::ColorSchemeWidget*>(&widget);
+  if (chooser == nullptr) return;
+  if (!user_schemes_) {
+    const std::vector<SettingAssignment> assignments = find_setting_assignments(text_);
+    user_schemes_ = detail::schemes_in_text(text_, assignments).names;
+  }
+  std::vector<scheme::UserScheme> schemes;
+  for (const std::string& name : *user_schemes_) schemes.push_back(scheme::UserScheme{.name = name, .palette = std::nullopt});
+  chooser->set_user_schemes(std::move(schemes));
 }
 
 std::expected<EditableValue, std::string> ConfigModel::editable_value(const parser::ConfigEntry& entry) const {

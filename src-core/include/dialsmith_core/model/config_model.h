@@ -89,6 +89,11 @@ class ConfigModel {
   // The setting's widget, made from the value its site holds, with the setting's id.
   Result<widgets::registry::WidgetBox> widget(const Setting& setting) const;
 
+  // Gives a widget what the file tells of it beyond its own line: a colour
+  // scheme widget learns the schemes the file defines (`color_schemes = {`),
+  // so their names are accepted as WezTerm accepts them.
+  void prepare(widgets::traits::Widget& widget) const;
+
   // What an edit of an entry replaces, or why it cannot be edited (the text
   // of lua::editable_literal or lua::editable_font_call).
   std::expected<EditableValue, std::string> editable_value(const parser::ConfigEntry& entry) const;
@@ -98,6 +103,7 @@ class ConfigModel {
   std::optional<std::string> error_;
   std::vector<Setting> settings_;
   std::vector<SiteProblem> problems_;
+  mutable std::optional<std::vector<std::string>> user_schemes_;  // read when a scheme widget asks
 };
 
 }  // namespace dialsmith_core::model
