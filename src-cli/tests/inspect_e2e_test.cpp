@@ -3,6 +3,11 @@
 // and ends with status 1; an unreadable file is an error report.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +17,8 @@
 
 namespace dialsmith::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Runs inspect and parses its standard output, which must be the document
 // and one line break.
@@ -269,6 +276,23 @@ TEST(Inspect, NewKinds) {
   EXPECT_EQ(custom.at("palette"), nullptr);
   EXPECT_EQ(custom.at("allow_custom"), true);
   for (const nlohmann::json& widget : widgets) EXPECT_EQ(widget.at("editable"), true) << widget.at("id");
+}
+
+// A font widget says whether its family is installed here; a family that is
+// not is still a value (the file may travel), just marked.
+TEST(Inspect, FontFamilyInstalledOrNot) {
+  const fs::path dir = fs::temp_directory_path() / ("dialsmith-fonts-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "wezterm.lua";
+  std::ofstream(file) << "local wezterm = require 'wezterm'\nlocal config = {}\n-- <<TUNER-START>>\n"
+                         "-- @ui:font\nconfig.font = wezterm.font('No Such Family 1234')\n"
+                         "-- <<TUNER-END>>\nreturn config\n";
+  const nlohmann::json doc = inspect(file.string());
+  fs::remove_all(dir);
+  ASSERT_EQ(doc["widgets"].size(), 1u) << doc.dump(2);
+  EXPECT_EQ(doc["widgets"][0]["value"], "No Such Family 1234");
+  EXPECT_EQ(doc["widgets"][0]["installed"], false);
+  EXPECT_EQ(doc["widgets"][0]["editable"], true);
 }
 
 TEST(Inspect, ControlCharactersAreEscaped) {

@@ -1,6 +1,7 @@
 #include "commands/commands.h"
 #include "dialsmith_core/inspect/inspect.h"
 #include "app/output.h"
+#include "platform/fonts.h"
 
 namespace dialsmith::commands {
 
@@ -13,7 +14,11 @@ CommandResult handle_inspect(cli::InspectArgs args) {
 
   // Written as it is made: the document of a big file is several times its size.
   const dialsmith_core::inspect::InspectSummary summary = dialsmith_core::inspect::write_inspect_document(
-      *text, {.file = display_path(args.file), .version = std::nullopt, .config_dir = args.file.parent_path()},
+      *text,
+      {.file = display_path(args.file),
+       .version = std::nullopt,
+       .config_dir = args.file.parent_path(),
+       .font_installed = [](std::string_view family) { return platform::is_font_installed(family); }},
       [](std::string_view piece) { output::write(piece); });
   output::line();
   if (summary.scan_failed) return std::unexpected(FrontError::quiet(1));

@@ -7,6 +7,7 @@
 #include "dialsmith_core/model/config_model.h"
 #include "dialsmith_core/text/json_writer.h"
 #include "app/runtime.h"
+#include "platform/fonts.h"
 
 namespace dialsmith::serve {
 namespace {
@@ -64,7 +65,10 @@ bool ServeState::reload_locked() {
   std::string version = dialsmith_core::inspect::content_version(*text);
   if (text_ && version == version_) return false;
   document_ = dialsmith_core::inspect::inspect_document(
-      *text, {.file = shown_name_, .version = version, .config_dir = file_.parent_path()});
+      *text, {.file = shown_name_,
+              .version = version,
+              .config_dir = file_.parent_path(),
+              .font_installed = [](std::string_view family) { return platform::is_font_installed(family); }});
   text_ = std::move(*text);
   version_ = std::move(version);
   return true;

@@ -117,7 +117,7 @@ std::string default_literal(const model::SettingReference& reference) {
 }
 
 void write_widget(json::JsonWriter& writer, const model::ConfigModel& config, const model::Setting& setting,
-                  const Built& built) {
+                  const Built& built, const InspectOptions& options) {
   const ConfigEntry& entry = built.entry;
   const widgets::traits::WidgetConfig& widget = built.widget->config();
   const auto literal = config.editable_value(entry);
@@ -156,6 +156,12 @@ void write_widget(json::JsonWriter& writer, const model::ConfigModel& config, co
   writer.unsigned_integer(entry.decorator_line);
   writer.key("occurrences");
   writer.unsigned_integer(setting.occurrences);
+  if (options.font_installed && ast::kind_name(built.entry.annotation.ui_type) == "font") {
+    if (const std::string* family = built.widget->get_value().as_string()) {
+      writer.key("installed");
+      writer.boolean(options.font_installed(*family));
+    }
+  }
   writer.key("editable");
   writer.boolean(literal.has_value());
   writer.key("not_editable_reason");
@@ -257,7 +263,7 @@ InspectSummary write_document(std::string_view text, const InspectOptions& optio
       failed.push_back(i);
       continue;
     }
-    write_widget(writer, config, settings[i], *built);
+    write_widget(writer, config, settings[i], *built, options);
     if (writer.str().size() >= kPieceSize) writer.drain(write);
   }
   writer.end_array();

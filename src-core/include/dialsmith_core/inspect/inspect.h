@@ -18,6 +18,7 @@
 //         setting's page) (each text or null), "enabled",
 //         "value" (the current value as JSON), "line", "decorator_line",
 //         "occurrences" (entries of this setting; more than one: the last wins),
+//         for a font widget when the caller can tell, "installed" (bool),
 //         "editable" (bool), "not_editable_reason" (text or null),
 //         "render_data" (the widget's render data object) } ],
 //     "problems": [ in line order:
@@ -66,6 +67,10 @@ struct InspectOptions {
   // The configuration's directory, where WezTerm finds the user's colour
   // schemes (colors/*.toml); empty: no file is read.
   std::filesystem::path config_dir = {};
+  // Whether a font family is installed here; when given, a font widget gets
+  // "installed" (a config travels between machines, so an absent family is
+  // still a valid value).
+  std::function<bool(std::string_view family)> font_installed = {};
 };
 
 // WezTerm's rules are judged for texts up to this size: real configurations
