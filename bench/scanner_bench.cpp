@@ -13,7 +13,7 @@
 
 #include "dialsmith_core/decorator/parser.h"
 #include "dialsmith_core/scan/scanner.h"
-#include "../decorator/quick_decorator.h"
+#include "../src-core/src/decorator/quick_decorator.h"
 #include "generate_config.h"
 
 namespace {

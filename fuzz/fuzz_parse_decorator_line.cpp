@@ -10,7 +10,7 @@
 #include "dialsmith_core/decorator/ast.h"
 #include "dialsmith_core/text/json_writer.h"
 #include "dialsmith_core/decorator/parser.h"
-#include "../decorator/quick_decorator.h"
+#include "../src-core/src/decorator/quick_decorator.h"
 #include "dialsmith_core/text/unicode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
