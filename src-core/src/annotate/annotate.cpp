@@ -29,7 +29,6 @@ namespace {
 
 using lua::SourceLine;
 
-constexpr std::string_view kAssignment = " = ";
 
 std::string_view indentation(std::string_view content) {
   return content.substr(0, std::min(content.find_first_not_of(" \t"), content.size()));
