@@ -64,7 +64,8 @@ std::string_view detect_widget_type(const dialsmith_core::widgets::traits::Widge
     return impl::theme_selector::ThemeSelectorWidget::UI_TYPE;
   }
   const dialsmith_core::widgets::traits::RenderData data = widget.render_data();
-  for (std::string_view kind : {"slider", "select", "color_picker", "theme_selector"}) {
+  for (std::string_view kind :
+       {"slider", "select", "color_picker", "theme_selector", "toggle", "font", "color_scheme"}) {
     if (data.contains(std::string(kind))) return kind;
   }
   return "unknown";
