@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (change.unchanged && new_text != text) fail("an unchanged value changed the text", text, new_text);
 
-  if (!lua::lua_compile_error(text) && lua::lua_compile_error(new_text)) {
+  if (!dialsmith_core::lua::lua_compile_error(text) && dialsmith_core::lua::lua_compile_error(new_text)) {
     fail("the old text compiled as Lua and the new one does not", text, new_text);
   }
   return 0;
