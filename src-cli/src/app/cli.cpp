@@ -75,29 +75,29 @@ struct RawValues {
   std::vector<std::vector<ArgumentValue>> commands;
 };
 
-void add_argument(CLI::App& app, const ArgumentSpec& spec, ArgumentValue& slot) {
-  const std::string names(spec.names);
-  const std::string help(spec.help);
-  if (spec.takes == Takes::Flag) {
+void add_argument(CLI::App& app, const ArgumentDef& def, ArgumentValue& slot) {
+  const std::string names(def.names);
+  const std::string help(def.help);
+  if (def.takes == Takes::Flag) {
     app.add_flag(names, slot.flag, help);
     return;
   }
   CLI::Option* option =
-      spec.takes == Takes::Values ? app.add_option(names, slot.values, help) : app.add_option(names, slot.value, help);
-  option->type_name(std::string(spec.value_word));
-  if (spec.required) option->required();
-  if (!spec.default_value.empty()) {
-    slot.value = spec.default_value;
+      def.takes == Takes::Values ? app.add_option(names, slot.values, help) : app.add_option(names, slot.value, help);
+  option->type_name(std::string(def.value_word));
+  if (def.required) option->required();
+  if (!def.default_value.empty()) {
+    slot.value = def.default_value;
     option->capture_default_str();
   }
-  switch (spec.check) {
+  switch (def.check) {
     case Check::None:
       break;
     case Check::Utf8:
       option->check(utf8_text);
       break;
     case Check::OneOf:
-      option->check(one_of({spec.words.begin(), spec.words.end()}));
+      option->check(one_of({def.words.begin(), def.words.end()}));
       break;
     case Check::Port:
       option->check(port_range);
@@ -110,19 +110,19 @@ void add_argument(CLI::App& app, const ArgumentSpec& spec, ArgumentValue& slot) 
 
 // The global flags, accepted on the top level and on every subcommand.
 void add_global_flags(CLI::App& app, RawValues& raw) {
-  const std::span<const ArgumentSpec> flags = global_flags();
+  const std::span<const ArgumentDef> flags = global_flags();
   for (std::size_t i = 0; i < flags.size(); ++i) add_argument(app, flags[i], raw.global[i]);
 }
 
-CLI::App& define_command(CLI::App& app, const CommandSpec& spec, std::vector<ArgumentValue>& values) {
-  CLI::App& sub = *app.add_subcommand(std::string(spec.name), std::string(spec.help));
-  values.resize(spec.arguments.size());
-  for (std::size_t i = 0; i < spec.arguments.size(); ++i) add_argument(sub, spec.arguments[i], values[i]);
-  for (const ArgumentSpec& argument : spec.arguments) {
+CLI::App& define_command(CLI::App& app, const CommandDef& def, std::vector<ArgumentValue>& values) {
+  CLI::App& sub = *app.add_subcommand(std::string(def.name), std::string(def.help));
+  values.resize(def.arguments.size());
+  for (std::size_t i = 0; i < def.arguments.size(); ++i) add_argument(sub, def.arguments[i], values[i]);
+  for (const ArgumentDef& argument : def.arguments) {
     if (argument.excludes.empty()) continue;
     sub.get_option(std::string(argument.main_name()))->excludes(sub.get_option(std::string(argument.excludes)));
   }
-  if (!spec.footer.empty()) sub.footer(std::string(spec.footer));
+  if (!def.footer.empty()) sub.footer(std::string(def.footer));
   return sub;
 }
 
@@ -181,7 +181,7 @@ void define(CLI::App& app, RawValues& raw, const Needed& needed) {
   app.require_subcommand(1);
   raw.global.resize(global_flags().size());
   add_global_flags(app, raw);
-  const std::span<const CommandSpec> table = command_table();
+  const std::span<const CommandDef> table = command_table();
   raw.commands.resize(table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (!needed.everything && table[i].name != needed.subcommand) continue;
@@ -190,12 +190,12 @@ void define(CLI::App& app, RawValues& raw, const Needed& needed) {
 }
 
 // The chosen command's values, with which of them the command line gave.
-ParsedArguments parsed_arguments(const CLI::App& chosen, const CommandSpec& spec, RawValues& raw) {
-  std::vector<ArgumentValue>& values = raw.commands[static_cast<std::size_t>(&spec - command_table().data())];
-  for (std::size_t i = 0; i < spec.arguments.size(); ++i) {
-    values[i].given = chosen.count(std::string(spec.arguments[i].main_name())) > 0;
+ParsedArguments parsed_arguments(const CLI::App& chosen, const CommandDef& def, RawValues& raw) {
+  std::vector<ArgumentValue>& values = raw.commands[static_cast<std::size_t>(&def - command_table().data())];
+  for (std::size_t i = 0; i < def.arguments.size(); ++i) {
+    values[i].given = chosen.count(std::string(def.arguments[i].main_name())) > 0;
   }
-  return ParsedArguments(spec.arguments, values);
+  return ParsedArguments(def.arguments, values);
 }
 
 // The usage error text: the parser's message, the usage of the command it
@@ -258,9 +258,9 @@ std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* ar
 
   // The parser requires exactly one subcommand.
   const CLI::App& chosen = *app.get_subcommands().front();
-  const CommandSpec& spec = *find_command(chosen.get_name());
-  const ParsedArguments parsed = parsed_arguments(chosen, spec, raw);
-  if (spec.record == nullptr) {  // the help command
+  const CommandDef& def = *find_command(chosen.get_name());
+  const ParsedArguments parsed = parsed_arguments(chosen, def, raw);
+  if (def.record == nullptr) {  // the help command
     const std::string& help_command = parsed.value("command");
     if (help_command.empty()) return std::unexpected(on_stdout(0, top_level_help(app)));
     for (const CLI::App* sub : app.get_subcommands({})) {
@@ -273,7 +273,7 @@ std::expected<Cli, EarlyExit> parse_command_line(int argc, const char* const* ar
   }
 
   const ParsedArguments global(global_flags(), raw.global);
-  Cli cli{.command = spec.record(parsed), .debug = global.flag("--debug"), .verbose = global.flag("--verbose")};
+  Cli cli{.command = def.record(parsed), .debug = global.flag("--debug"), .verbose = global.flag("--verbose")};
   return cli;
 }
 

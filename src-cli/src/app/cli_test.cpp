@@ -360,32 +360,32 @@ TEST(CommandLine, HelpListsSubcommandsInOrder) {
 // argument it lists must be what the parser's help shows, and every record
 // the parser makes must go back to the command that made it (its handler).
 TEST(CommandTable, HelpShowsEveryArgumentOfTheTable) {
-  for (const CommandSpec& command : command_table()) {
+  for (const CommandDef& command : command_table()) {
     auto cli = parse({std::string(command.name), "--help"});
     ASSERT_FALSE(cli.has_value()) << command.name;
     const std::string& help = cli.error().out;
     EXPECT_TRUE(help.starts_with(std::string(command.help) + "\n")) << command.name;
     EXPECT_NE(help.find(std::string(help_flag().names) + " "), std::string::npos) << command.name;
-    for (const ArgumentSpec& spec : command.arguments) {
+    for (const ArgumentDef& def : command.arguments) {
       // Options show their names joined by commas, positionals their name and value word.
-      const std::string shown = spec.is_positional()
-                                    ? std::string(spec.names) + " " + std::string(spec.value_word)
-                                    : std::string(spec.names);
+      const std::string shown = def.is_positional()
+                                    ? std::string(def.names) + " " + std::string(def.value_word)
+                                    : std::string(def.names);
       EXPECT_NE(help.find("  " + shown), std::string::npos) << command.name << ": " << shown;
-      EXPECT_NE(help.find(std::string(spec.help)), std::string::npos) << command.name << ": " << spec.help;
-      if (!spec.default_value.empty()) {
-        const std::string with_default = std::string(spec.value_word) + "=" + std::string(spec.default_value);
+      EXPECT_NE(help.find(std::string(def.help)), std::string::npos) << command.name << ": " << def.help;
+      if (!def.default_value.empty()) {
+        const std::string with_default = std::string(def.value_word) + "=" + std::string(def.default_value);
         EXPECT_NE(help.find(with_default), std::string::npos) << command.name << ": " << with_default;
       }
     }
-    for (const ArgumentSpec& spec : global_flags()) {
-      EXPECT_NE(help.find(std::string(spec.names)), std::string::npos) << command.name;
+    for (const ArgumentDef& def : global_flags()) {
+      EXPECT_NE(help.find(std::string(def.names)), std::string::npos) << command.name;
     }
   }
   auto top = parse({"--help"});
   ASSERT_FALSE(top.has_value());
   EXPECT_NE(top.error().out.find(std::string(version_flag().names) + " "), std::string::npos);
-  for (const CommandSpec& command : command_table()) {
+  for (const CommandDef& command : command_table()) {
     EXPECT_NE(top.error().out.find("  " + std::string(command.name) + " "), std::string::npos) << command.name;
     EXPECT_NE(top.error().out.find(std::string(command.help)), std::string::npos) << command.name;
   }
@@ -393,12 +393,12 @@ TEST(CommandTable, HelpShowsEveryArgumentOfTheTable) {
 
 TEST(CommandTable, EveryRecordBelongsToTheCommandThatMadeIt) {
   std::size_t runnable = 0;
-  for (const CommandSpec& command : command_table()) {
+  for (const CommandDef& command : command_table()) {
     if (command.record == nullptr) continue;  // help
     ++runnable;
     std::vector<std::string> args{std::string(command.name)};
-    for (const ArgumentSpec& spec : command.arguments) {
-      if (spec.is_positional() && spec.required) args.push_back(spec.check == Check::KeyValue ? "k=v" : "x.lua");
+    for (const ArgumentDef& def : command.arguments) {
+      if (def.is_positional() && def.required) args.push_back(def.check == Check::KeyValue ? "k=v" : "x.lua");
     }
     auto cli = parse(args);
     ASSERT_TRUE(cli.has_value()) << joined(args) << ": " << cli.error().err;

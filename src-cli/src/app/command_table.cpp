@@ -45,7 +45,7 @@ constexpr std::string_view kDocsFormats[] = {"markdown", "json", "text"};
 constexpr std::string_view kTextOrJson[] = {"text", "json"};
 
 // The format option of the commands that only know text and JSON.
-constexpr ArgumentSpec text_or_json_format{.names = "-f,--format",
+constexpr ArgumentDef text_or_json_format{.names = "-f,--format",
                                            .help = "Output format (text, json)",
                                            .takes = Takes::Value,
                                            .value_word = "FORMAT",
@@ -54,7 +54,7 @@ constexpr ArgumentSpec text_or_json_format{.names = "-f,--format",
                                            .complete = Complete::Words,
                                            .words = kTextOrJson};
 
-constexpr ArgumentSpec file_argument(std::string_view help) {
+constexpr ArgumentDef file_argument(std::string_view help) {
   return {.names = "file",
           .help = help,
           .takes = Takes::Value,
@@ -63,14 +63,14 @@ constexpr ArgumentSpec file_argument(std::string_view help) {
           .complete = Complete::Files};
 }
 
-constexpr ArgumentSpec kGlobalFlags[] = {
+constexpr ArgumentDef kGlobalFlags[] = {
     {.names = "-d,--debug", .help = "Enable debug output"},
     {.names = "-v,--verbose", .help = "Enable verbose output"},
 };
-constexpr ArgumentSpec kHelpFlag{.names = "-h,--help", .help = "Print this help message and exit"};
-constexpr ArgumentSpec kVersionFlag{.names = "-V,--version", .help = "Print version"};
+constexpr ArgumentDef kHelpFlag{.names = "-h,--help", .help = "Print this help message and exit"};
+constexpr ArgumentDef kVersionFlag{.names = "-V,--version", .help = "Print version"};
 
-constexpr ArgumentSpec kParse[] = {
+constexpr ArgumentDef kParse[] = {
     file_argument("Configuration file to parse"),
     {.names = "-f,--format",
      .help = "Output format (json, table, yaml)",
@@ -83,7 +83,7 @@ constexpr ArgumentSpec kParse[] = {
     {.names = "-l,--layout", .help = "Generate automatic layout"},
 };
 
-constexpr ArgumentSpec kGui[] = {
+constexpr ArgumentDef kGui[] = {
     {.names = "file",
      .help = "Configuration file to load",
      .takes = Takes::Value,
@@ -97,13 +97,13 @@ constexpr ArgumentSpec kGui[] = {
      .check = Check::Port},
 };
 
-constexpr ArgumentSpec kValidate[] = {
+constexpr ArgumentDef kValidate[] = {
     file_argument("Configuration file to validate"),
     {.names = "-a,--all", .help = "Show all validation details"},
     {.names = "--strict", .help = "Exit with status 1 when anything was found"},
 };
 
-constexpr ArgumentSpec kDocs[] = {
+constexpr ArgumentDef kDocs[] = {
     {.names = "widget_type",
      .help = "Widget type to document (optional)",
      .takes = Takes::Value,
@@ -119,14 +119,14 @@ constexpr ArgumentSpec kDocs[] = {
      .words = kDocsFormats},
 };
 
-constexpr ArgumentSpec kDebug[] = {
+constexpr ArgumentDef kDebug[] = {
     file_argument("Configuration file to debug"),
     {.names = "--tokens", .help = "Show lexer tokens"},
     {.names = "--ast", .help = "Show AST structure"},
     {.names = "--widgets", .help = "Show widget creation process"},
 };
 
-constexpr ArgumentSpec kSet[] = {
+constexpr ArgumentDef kSet[] = {
     file_argument("Configuration file to change"),
     {.names = "pairs",
      .help = "Settings to change, as KEY=VALUE (key or widget id)",
@@ -138,11 +138,11 @@ constexpr ArgumentSpec kSet[] = {
     text_or_json_format,
 };
 
-constexpr ArgumentSpec kInspect[] = {
+constexpr ArgumentDef kInspect[] = {
     file_argument("Configuration file to describe"),
 };
 
-constexpr ArgumentSpec kServe[] = {
+constexpr ArgumentDef kServe[] = {
     file_argument("Configuration file to tune"),
     {.names = "-p,--port",
      .help = "Port to listen on (0: any free port)",
@@ -159,19 +159,19 @@ constexpr ArgumentSpec kServe[] = {
     {.names = "--open", .help = "Open the address in the desktop's browser"},
 };
 
-constexpr ArgumentSpec kAnnotate[] = {
+constexpr ArgumentDef kAnnotate[] = {
     file_argument("Configuration file to annotate"),
     {.names = "-w,--write", .help = "Write the file (default: print a unified diff)"},
     text_or_json_format,
 };
 
-constexpr ArgumentSpec kCheck[] = {
+constexpr ArgumentDef kCheck[] = {
     file_argument("Configuration file to check"),
     text_or_json_format,
     {.names = "--strict", .help = "Exit with status 1 on warnings too"},
 };
 
-constexpr ArgumentSpec kSchemes[] = {
+constexpr ArgumentDef kSchemes[] = {
     {.names = "pattern",
      .help = "Only schemes whose name or alias contains this (any case)",
      .takes = Takes::Value,
@@ -187,7 +187,7 @@ constexpr std::string_view kSchemesCredits =
     "Furlong), gathered from the iTerm2-Color-Schemes, Gogh, base16 and terminal.sexy collections. Each\n"
     "scheme credits its author and origin: see the \"author\" and \"origin\" members of --format json.";
 
-constexpr ArgumentSpec kHelp[] = {
+constexpr ArgumentDef kHelp[] = {
     {.names = "command",
      .help = "The subcommand whose help to print",
      .takes = Takes::Value,
@@ -195,7 +195,7 @@ constexpr ArgumentSpec kHelp[] = {
      .complete = Complete::Commands},
 };
 
-const CommandSpec kCommands[] = {
+const CommandDef kCommands[] = {
     {.name = "parse",
      .help = "Parse a configuration file and display widgets",
      .arguments = kParse,
@@ -318,7 +318,7 @@ const CommandSpec kCommands[] = {
 
 }  // namespace
 
-std::vector<std::string_view> ArgumentSpec::each_name() const {
+std::vector<std::string_view> ArgumentDef::each_name() const {
   std::vector<std::string_view> each;
   std::string_view rest = names;
   while (!rest.empty()) {
@@ -329,7 +329,7 @@ std::vector<std::string_view> ArgumentSpec::each_name() const {
   return each;
 }
 
-std::string_view ArgumentSpec::main_name() const {
+std::string_view ArgumentDef::main_name() const {
   const std::vector<std::string_view> all = each_name();
   const auto long_name = std::ranges::find_if(all, [](std::string_view name) { return name.starts_with("--"); });
   return long_name != all.end() ? *long_name : all.front();
@@ -343,19 +343,19 @@ const ArgumentValue& ParsedArguments::find(std::string_view name) const {
   std::abort();  // a record asked for an argument its command lacks
 }
 
-std::span<const ArgumentSpec> global_flags() { return kGlobalFlags; }
-const ArgumentSpec& help_flag() { return kHelpFlag; }
-const ArgumentSpec& version_flag() { return kVersionFlag; }
-std::span<const CommandSpec> command_table() { return kCommands; }
+std::span<const ArgumentDef> global_flags() { return kGlobalFlags; }
+const ArgumentDef& help_flag() { return kHelpFlag; }
+const ArgumentDef& version_flag() { return kVersionFlag; }
+std::span<const CommandDef> command_table() { return kCommands; }
 
-const CommandSpec* find_command(std::string_view name) {
-  const auto found = std::ranges::find(kCommands, name, &CommandSpec::name);
+const CommandDef* find_command(std::string_view name) {
+  const auto found = std::ranges::find(kCommands, name, &CommandDef::name);
   return found != std::end(kCommands) ? &*found : nullptr;
 }
 
-const CommandSpec* command_of(const Commands& command) {
+const CommandDef* command_of(const Commands& command) {
   const auto found =
-      std::ranges::find_if(kCommands, [&](const CommandSpec& spec) { return spec.owns && spec.owns(command); });
+      std::ranges::find_if(kCommands, [&](const CommandDef& def) { return def.owns && def.owns(command); });
   return found != std::end(kCommands) ? &*found : nullptr;
 }
 

@@ -38,7 +38,7 @@ enum class Check {
 enum class Complete { Nothing, Files, Words, Commands };
 
 // An option (its names begin with '-') or a positional argument.
-struct ArgumentSpec {
+struct ArgumentDef {
   std::string_view names;  // as CLI11 takes them: "-f,--format", or "file" for a positional
   std::string_view help;
   Takes takes = Takes::Flag;
@@ -70,8 +70,8 @@ struct ArgumentValue {
 // mistake in the table, caught by the parser's tests.
 class ParsedArguments {
  public:
-  ParsedArguments(std::span<const ArgumentSpec> specs, std::span<const ArgumentValue> values)
-      : specs_(specs), values_(values) {}
+  ParsedArguments(std::span<const ArgumentDef> defs, std::span<const ArgumentValue> values)
+      : specs_(defs), values_(values) {}
   bool flag(std::string_view name) const { return find(name).flag; }
   const std::string& value(std::string_view name) const { return find(name).value; }
   const std::vector<std::string>& values(std::string_view name) const { return find(name).values; }
@@ -79,14 +79,14 @@ class ParsedArguments {
 
  private:
   const ArgumentValue& find(std::string_view name) const;
-  std::span<const ArgumentSpec> specs_;
+  std::span<const ArgumentDef> specs_;
   std::span<const ArgumentValue> values_;
 };
 
-struct CommandSpec {
+struct CommandDef {
   std::string_view name;
   std::string_view help;
-  std::span<const ArgumentSpec> arguments;  // in the order the help lists them
+  std::span<const ArgumentDef> arguments;  // in the order the help lists them
   std::string_view footer = {};             // a paragraph the help ends with
   // The argument record of the parsed values; null for the help command,
   // which the parser answers itself.
@@ -98,16 +98,16 @@ struct CommandSpec {
 };
 
 // The global flags, accepted before and after any subcommand.
-std::span<const ArgumentSpec> global_flags();
+std::span<const ArgumentDef> global_flags();
 // The help flag of every command and the version flag of the top level.
-const ArgumentSpec& help_flag();
-const ArgumentSpec& version_flag();
+const ArgumentDef& help_flag();
+const ArgumentDef& version_flag();
 // Every command, help last, in the order the help lists them.
-std::span<const CommandSpec> command_table();
+std::span<const CommandDef> command_table();
 // The command of the given name, or null.
-const CommandSpec* find_command(std::string_view name);
+const CommandDef* find_command(std::string_view name);
 // The command a record belongs to (never null for a parsed record).
-const CommandSpec* command_of(const Commands& command);
+const CommandDef* command_of(const Commands& command);
 
 // The version text of -V/--version, and the version alone (the project's).
 std::string version_text();

@@ -19,41 +19,41 @@ std::string joined(const std::vector<std::string_view>& words, std::string_view 
 
 std::vector<std::string_view> command_names() {
   std::vector<std::string_view> names;
-  for (const CommandSpec& command : command_table()) names.push_back(command.name);
+  for (const CommandDef& command : command_table()) names.push_back(command.name);
   return names;
 }
 
-std::vector<std::string_view> words_of(const ArgumentSpec& spec) {
-  if (spec.complete == Complete::Commands) return command_names();
-  return {spec.words.begin(), spec.words.end()};
+std::vector<std::string_view> words_of(const ArgumentDef& def) {
+  if (def.complete == Complete::Commands) return command_names();
+  return {def.words.begin(), def.words.end()};
 }
 
 // Every option a command accepts, the global flags and help included; the
 // top level (no command) has the version flag instead of arguments.
-std::vector<const ArgumentSpec*> options_of(const CommandSpec* command) {
-  std::vector<const ArgumentSpec*> options{&help_flag()};
+std::vector<const ArgumentDef*> options_of(const CommandDef* command) {
+  std::vector<const ArgumentDef*> options{&help_flag()};
   if (command == nullptr) options.push_back(&version_flag());
   if (command != nullptr) {
-    for (const ArgumentSpec& spec : command->arguments) {
-      if (!spec.is_positional()) options.push_back(&spec);
+    for (const ArgumentDef& def : command->arguments) {
+      if (!def.is_positional()) options.push_back(&def);
     }
   }
-  for (const ArgumentSpec& spec : global_flags()) options.push_back(&spec);
+  for (const ArgumentDef& def : global_flags()) options.push_back(&def);
   return options;
 }
 
-std::vector<const ArgumentSpec*> positionals_of(const CommandSpec& command) {
-  std::vector<const ArgumentSpec*> positionals;
-  for (const ArgumentSpec& spec : command.arguments) {
-    if (spec.is_positional()) positionals.push_back(&spec);
+std::vector<const ArgumentDef*> positionals_of(const CommandDef& command) {
+  std::vector<const ArgumentDef*> positionals;
+  for (const ArgumentDef& def : command.arguments) {
+    if (def.is_positional()) positionals.push_back(&def);
   }
   return positionals;
 }
 
-std::vector<std::string_view> option_names(const CommandSpec* command) {
+std::vector<std::string_view> option_names(const CommandDef* command) {
   std::vector<std::string_view> names;
-  for (const ArgumentSpec* spec : options_of(command)) {
-    for (const std::string_view name : spec->each_name()) names.push_back(name);
+  for (const ArgumentDef* def : options_of(command)) {
+    for (const std::string_view name : def->each_name()) names.push_back(name);
   }
   return names;
 }
@@ -68,13 +68,13 @@ std::string sh_quoted(std::string_view text) {
 // --- bash -------------------------------------------------------------------
 
 // The bash completion of a value: its words, file names or nothing.
-std::string bash_value_action(const ArgumentSpec& spec) {
-  switch (spec.complete) {
+std::string bash_value_action(const ArgumentDef& def) {
+  switch (def.complete) {
     case Complete::Files:
       return "_dialsmith_files";
     case Complete::Words:
     case Complete::Commands:
-      return "_dialsmith_words " + sh_quoted(joined(words_of(spec)));
+      return "_dialsmith_words " + sh_quoted(joined(words_of(def)));
     case Complete::Nothing:
       break;
   }
@@ -154,7 +154,7 @@ std::string bash_completion() {
 
   out += "# The options of a command (\"\" for the top level).\n_dialsmith_options() {\n    case $1 in\n";
   out += "        \"\") _dialsmith_words " + sh_quoted(joined(option_names(nullptr))) + " ;;\n";
-  for (const CommandSpec& command : command_table()) {
+  for (const CommandDef& command : command_table()) {
     out += "        " + std::string(command.name) + ") _dialsmith_words " + sh_quoted(joined(option_names(&command))) +
            " ;;\n";
   }
@@ -162,24 +162,24 @@ std::string bash_completion() {
 
   out += "# Completes the value of an option; fails for an option that takes none.\n";
   out += "_dialsmith_value() {\n    case \"$1 $2\" in\n";
-  for (const CommandSpec& command : command_table()) {
-    for (const ArgumentSpec* spec : options_of(&command)) {
-      if (spec->takes == Takes::Flag) continue;
+  for (const CommandDef& command : command_table()) {
+    for (const ArgumentDef* def : options_of(&command)) {
+      if (def->takes == Takes::Flag) continue;
       std::vector<std::string> patterns;
-      for (const std::string_view name : spec->each_name()) {
+      for (const std::string_view name : def->each_name()) {
         patterns.push_back("\"" + std::string(command.name) + " " + std::string(name) + "\"");
       }
       std::string pattern;
       for (const std::string& p : patterns) pattern += (pattern.empty() ? "" : "|") + p;
-      out += "        " + pattern + ") " + bash_value_action(*spec) + " ;;\n";
+      out += "        " + pattern + ") " + bash_value_action(*def) + " ;;\n";
     }
   }
   out += "        *) return 1 ;;\n    esac\n}\n\n";
 
   out += "# Completes the positional argument of the given index.\n";
   out += "_dialsmith_positional() {\n    case \"$1 $2\" in\n";
-  for (const CommandSpec& command : command_table()) {
-    const std::vector<const ArgumentSpec*> positionals = positionals_of(command);
+  for (const CommandDef& command : command_table()) {
+    const std::vector<const ArgumentDef*> positionals = positionals_of(command);
     for (std::size_t i = 0; i < positionals.size(); ++i) {
       const bool repeats = positionals[i]->takes == Takes::Values;
       const std::string pattern = "\"" + std::string(command.name) + " " + (repeats ? "\"*" : std::to_string(i) + "\"");
@@ -212,29 +212,29 @@ std::string zsh_description(std::string_view text) {
   return out;
 }
 
-std::string zsh_action(const ArgumentSpec& spec) {
-  switch (spec.complete) {
+std::string zsh_action(const ArgumentDef& def) {
+  switch (def.complete) {
     case Complete::Files:
       return "_files";
     case Complete::Words:
     case Complete::Commands:
-      return "(" + joined(words_of(spec)) + ")";
+      return "(" + joined(words_of(def)) + ")";
     case Complete::Nothing:
       break;
   }
   return " ";
 }
 
-// One _arguments spec per name, each excluding the others, as one line.
-std::string zsh_option(const ArgumentSpec& spec, bool ends_everything) {
-  const std::vector<std::string_view> names = spec.each_name();
+// One _arguments def per name, each excluding the others, as one line.
+std::string zsh_option(const ArgumentDef& def, bool ends_everything) {
+  const std::vector<std::string_view> names = def.each_name();
   std::string value;
-  if (spec.takes != Takes::Flag) value = ":" + std::string(spec.value_word) + ":" + zsh_action(spec);
-  const std::string description = "[" + zsh_description(spec.help) + "]";
+  if (def.takes != Takes::Flag) value = ":" + std::string(def.value_word) + ":" + zsh_action(def);
+  const std::string description = "[" + zsh_description(def.help) + "]";
   std::string exclusion;
   if (ends_everything) {
     exclusion = "(- *)";
-  } else if (&spec >= global_flags().data() && &spec < global_flags().data() + global_flags().size()) {
+  } else if (&def >= global_flags().data() && &def < global_flags().data() + global_flags().size()) {
     exclusion = "*";  // global flags may repeat, before and after the command
   } else {
     exclusion = "(" + joined(names) + ")";
@@ -243,9 +243,9 @@ std::string zsh_option(const ArgumentSpec& spec, bool ends_everything) {
   return "'" + exclusion + "'{" + joined(names, ",") + "}'" + description + value + "'";
 }
 
-std::string zsh_positional(const ArgumentSpec& spec) {
-  std::string prefix = spec.takes == Takes::Values ? "*:" : spec.required ? ":" : "::";
-  return "'" + prefix + std::string(spec.value_word) + ":" + zsh_action(spec) + "'";
+std::string zsh_positional(const ArgumentDef& def) {
+  std::string prefix = def.takes == Takes::Values ? "*:" : def.required ? ":" : "::";
+  return "'" + prefix + std::string(def.value_word) + ":" + zsh_action(def) + "'";
 }
 
 }  // namespace
@@ -254,22 +254,22 @@ std::string zsh_completion() {
   std::string out = "#compdef dialsmith\n# zsh completion for dialsmith " + std::string(version()) +
                     ", made from its command table at build time.\n\n";
   out += "_dialsmith() {\n  local curcontext=\"$curcontext\" state line ret=1\n  local -a commands\n  commands=(\n";
-  for (const CommandSpec& command : command_table()) {
+  for (const CommandDef& command : command_table()) {
     out += "    " + sh_quoted(std::string(command.name) + ":" + std::string(command.help)) + "\n";
   }
   out += "  )\n  _arguments -C \\\n";
-  for (const ArgumentSpec* spec : options_of(nullptr)) {
-    out += "    " + zsh_option(*spec, spec == &help_flag() || spec == &version_flag()) + " \\\n";
+  for (const ArgumentDef* def : options_of(nullptr)) {
+    out += "    " + zsh_option(*def, def == &help_flag() || def == &version_flag()) + " \\\n";
   }
   out += "    '1: :->command' \\\n    '*:: :->argument' && ret=0\n";
   out += "  case $state in\n    command)\n      _describe -t commands 'dialsmith command' commands && ret=0\n      ;;\n";
   out += "    argument)\n      curcontext=\"${curcontext%:*:*}:dialsmith-$words[1]:\"\n      case $words[1] in\n";
-  for (const CommandSpec& command : command_table()) {
+  for (const CommandDef& command : command_table()) {
     out += "        " + std::string(command.name) + ")\n          _arguments \\\n";
-    for (const ArgumentSpec* spec : options_of(&command)) {
-      out += "            " + zsh_option(*spec, spec == &help_flag()) + " \\\n";
+    for (const ArgumentDef* def : options_of(&command)) {
+      out += "            " + zsh_option(*def, def == &help_flag()) + " \\\n";
     }
-    for (const ArgumentSpec* spec : positionals_of(command)) out += "            " + zsh_positional(*spec) + " \\\n";
+    for (const ArgumentDef* def : positionals_of(command)) out += "            " + zsh_positional(*def) + " \\\n";
     out += "            && ret=0\n          ;;\n";
   }
   out += "      esac\n      ;;\n  esac\n  return ret\n}\n\n_dialsmith \"$@\"\n";
@@ -289,31 +289,31 @@ std::string fish_quoted(std::string_view text) {
   return out + "'";
 }
 
-std::string fish_option(const ArgumentSpec& spec, const std::string& condition) {
+std::string fish_option(const ArgumentDef& def, const std::string& condition) {
   std::string out = "complete -c dialsmith";
   if (!condition.empty()) out += " -n " + condition;
-  for (const std::string_view name : spec.each_name()) {
+  for (const std::string_view name : def.each_name()) {
     if (name.starts_with("--")) {
       out += " -l " + std::string(name.substr(2));
     } else {
       out += " -s " + std::string(name.substr(1));
     }
   }
-  if (spec.takes != Takes::Flag) {
-    switch (spec.complete) {
+  if (def.takes != Takes::Flag) {
+    switch (def.complete) {
       case Complete::Files:
         out += " -r -F";
         break;
       case Complete::Words:
       case Complete::Commands:
-        out += " -x -a " + fish_quoted(joined(words_of(spec)));
+        out += " -x -a " + fish_quoted(joined(words_of(def)));
         break;
       case Complete::Nothing:
         out += " -x";
         break;
     }
   }
-  return out + " -d " + fish_quoted(spec.help) + "\n";
+  return out + " -d " + fish_quoted(def.help) + "\n";
 }
 
 }  // namespace
@@ -323,27 +323,27 @@ std::string fish_completion() {
                     ", made from its command table at build time.\n\n";
   const std::string no_command = "'not __fish_seen_subcommand_from " + joined(command_names()) + "'";
   out += "complete -c dialsmith -f\n";
-  for (const CommandSpec& command : command_table()) {
+  for (const CommandDef& command : command_table()) {
     out += "complete -c dialsmith -n " + no_command + " -a " + std::string(command.name) + " -d " +
            fish_quoted(command.help) + "\n";
   }
   out += fish_option(help_flag(), "");
   out += fish_option(version_flag(), no_command);
-  for (const ArgumentSpec& spec : global_flags()) out += fish_option(spec, "");
-  for (const CommandSpec& command : command_table()) {
+  for (const ArgumentDef& def : global_flags()) out += fish_option(def, "");
+  for (const CommandDef& command : command_table()) {
     const std::string in_command = "'__fish_seen_subcommand_from " + std::string(command.name) + "'";
     out += "\n";
-    for (const ArgumentSpec& spec : command.arguments) {
-      if (!spec.is_positional()) out += fish_option(spec, in_command);
+    for (const ArgumentDef& def : command.arguments) {
+      if (!def.is_positional()) out += fish_option(def, in_command);
     }
-    for (const ArgumentSpec* spec : positionals_of(command)) {
-      switch (spec->complete) {
+    for (const ArgumentDef* def : positionals_of(command)) {
+      switch (def->complete) {
         case Complete::Files:
           out += "complete -c dialsmith -n " + in_command + " -F\n";
           break;
         case Complete::Words:
         case Complete::Commands:
-          out += "complete -c dialsmith -n " + in_command + " -a " + fish_quoted(joined(words_of(*spec))) + "\n";
+          out += "complete -c dialsmith -n " + in_command + " -a " + fish_quoted(joined(words_of(*def))) + "\n";
           break;
         case Complete::Nothing:
           break;

@@ -25,34 +25,34 @@ std::string roff(std::string_view text) {
 }
 
 // "-f, --format FORMAT" in bold names and an italic value word.
-std::string option_heading(const ArgumentSpec& spec) {
-  if (spec.is_positional()) return "\\fI" + roff(spec.value_word) + "\\fR" + (spec.takes == Takes::Values ? "..." : "");
+std::string option_heading(const ArgumentDef& def) {
+  if (def.is_positional()) return "\\fI" + roff(def.value_word) + "\\fR" + (def.takes == Takes::Values ? "..." : "");
   std::string heading;
-  for (const std::string_view name : spec.each_name()) {
+  for (const std::string_view name : def.each_name()) {
     heading += (heading.empty() ? "" : ", ") + ("\\fB" + roff(name) + "\\fR");
   }
-  if (spec.takes != Takes::Flag) heading += " \\fI" + roff(spec.value_word) + "\\fR";
+  if (def.takes != Takes::Flag) heading += " \\fI" + roff(def.value_word) + "\\fR";
   return heading;
 }
 
-std::string describe(const ArgumentSpec& spec) {
-  std::string out = ".TP\n" + option_heading(spec) + "\n" + roff(spec.help);
-  if (!spec.default_value.empty()) out += " (default: " + roff(spec.default_value) + ")";
-  if (spec.check == Check::OneOf) {
+std::string describe(const ArgumentDef& def) {
+  std::string out = ".TP\n" + option_heading(def) + "\n" + roff(def.help);
+  if (!def.default_value.empty()) out += " (default: " + roff(def.default_value) + ")";
+  if (def.check == Check::OneOf) {
     std::string words;
-    for (const std::string_view word : spec.words) words += (words.empty() ? "" : ", ") + roff(word);
+    for (const std::string_view word : def.words) words += (words.empty() ? "" : ", ") + roff(word);
     out += "; one of: " + words;
   }
   return out + "\n";
 }
 
 // "dialsmith parse [OPTIONS] FILE", with optional positionals in brackets.
-std::string synopsis(const CommandSpec& command) {
+std::string synopsis(const CommandDef& command) {
   std::string out = "\\fBdialsmith " + roff(command.name) + "\\fR [\\fIOPTIONS\\fR]";
-  for (const ArgumentSpec& spec : command.arguments) {
-    if (!spec.is_positional()) continue;
-    const std::string word = option_heading(spec);
-    out += " " + (spec.required ? word : "[" + word + "]");
+  for (const ArgumentDef& def : command.arguments) {
+    if (!def.is_positional()) continue;
+    const std::string word = option_heading(def);
+    out += " " + (def.required ? word : "[" + word + "]");
   }
   return out;
 }
@@ -130,12 +130,12 @@ std::string man_page() {
          "command too, \\fB\\-V\\fR, \\fB\\-\\-version\\fR only before the command.\n";
   out += describe(help_flag());
   out += describe(version_flag());
-  for (const ArgumentSpec& spec : global_flags()) out += describe(spec);
+  for (const ArgumentDef& def : global_flags()) out += describe(def);
   out += ".SH COMMANDS\n";
-  for (const CommandSpec& command : command_table()) {
+  for (const CommandDef& command : command_table()) {
     out += ".SS \"" + roff(command.name) + "\"\n";
     out += synopsis(command) + "\n.PP\n" + roff(command.help) + ".\n";
-    for (const ArgumentSpec& spec : command.arguments) out += describe(spec);
+    for (const ArgumentDef& def : command.arguments) out += describe(def);
   }
   out += kTail;
   return out;
