@@ -36,6 +36,10 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kRunFor = 3s;
+// A slow machine (sanitizers, two cores) can see every page write of the
+// racing phase lose to the editor's saves; the page and `set` writers go on
+// after it until each has one acknowledged write, the editor quiet by then.
+constexpr auto kGrace = 15s;
 constexpr int kMaxPerWriter = 150;
 
 struct Write {
@@ -89,14 +93,19 @@ TEST(ServeRace, WritersRacing) {
   const Clock::time_point begin = Clock::now();
   ledger.add({background_in(original), begin, begin, "initial"});
   const Clock::time_point stop_at = begin + kRunFor;
+  const Clock::time_point hard_stop = stop_at + kGrace;
   std::atomic<int> page_done{0};
   std::atomic<int> set_done{0};
   std::atomic<int> editor_saves{0};
+  const auto keep_going = [&](const std::atomic<int>& done) {
+    const Clock::time_point now = Clock::now();
+    return now < stop_at || (done.load() == 0 && now < hard_stop);
+  };
 
   std::vector<std::thread> writers;
   for (int client = 1; client <= 3; ++client) {
     writers.emplace_back([&, client] {
-      for (int n = 0; n < kMaxPerWriter && Clock::now() < stop_at; ++n) {
+      for (int n = 0; n < kMaxPerWriter && keep_going(page_done); ++n) {
         const std::string value = colour(client, n);
         const Clock::time_point start = Clock::now();
         const std::string version = served.version();
@@ -115,7 +124,7 @@ TEST(ServeRace, WritersRacing) {
   }
   for (int setter = 11; setter <= 12; ++setter) {
     writers.emplace_back([&, setter] {
-      for (int n = 0; n < kMaxPerWriter / 3 && Clock::now() < stop_at; ++n) {
+      for (int n = 0; n < kMaxPerWriter / 3 && keep_going(set_done); ++n) {
         const std::string value = colour(setter, n);
         const Clock::time_point start = Clock::now();
         const RunResult result = run_dialsmith({"set", file.string(), "config.colors.background=" + value});
