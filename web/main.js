@@ -5,6 +5,9 @@
 // line and the notice tell the user what happened.
 import { createApi, listenEvents } from './api.js';
 import { createBoard } from './cards/board.js';
+import { byId } from './dom.js';
+import { createHistory } from './history.js';
+import { createPreview } from './preview/preview.js';
 import { announce, notice, setConnection, wireNotice } from './status.js';
 import { showValue } from './values.js';
 import { createWriteQueue } from './write_queue.js';
@@ -16,6 +19,8 @@ if (new URLSearchParams(location.search).has('token')) {
 }
 
 let board = null;
+const preview = createPreview(byId('preview'));
+let undo = null;
 
 // A write that did not go through: the control goes back to the file's
 // value unless the user has moved it again since, and the message stays
@@ -33,7 +38,11 @@ function notSaved({ id, widget, stillPending, message }) {
 const queue = createWriteQueue({
   api: createApi(),
   view: {
-    show: (doc, force) => board.show(doc, force),
+    show(doc, force) {
+      board.show(doc, force);
+      preview.show(doc);
+      undo.show(doc);
+    },
     busy(id, on) {
       const card = board.card(id);
       if (card) card.setBusy(on);
@@ -68,7 +77,15 @@ const queue = createWriteQueue({
     unreachable() { setConnection('lost', 'Server unreachable'); },
   },
 });
-board = createBoard(queue);
+// The preview follows a value as the user sets it, before its write lands.
+board = createBoard({
+  write(id, value) {
+    preview.live(id, value);
+    queue.write(id, value);
+  },
+  moving: (id) => queue.moving(id),
+});
+undo = createHistory({ root: byId('history'), queue });
 
 function listen() {
   let everOpen = false;

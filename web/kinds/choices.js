@@ -19,11 +19,13 @@ export const fontFamilies = () => load('/api/fonts', (body) => {
   return [...fonts.filter((f) => f.monospaced), ...fonts.filter((f) => !f.monospaced)].map((f) => f.name);
 });
 
+// The built-in schemes as GET /api/schemes gives them: name, aliases, dark,
+// background, foreground, ansi[8], brights[8], author, origin.
+export const schemeCatalogue = () => load('/api/schemes', (body) => (Array.isArray(body) ? body : (Array.isArray(body.schemes) ? body.schemes : [])));
+
 // Scheme names and aliases.
-export const schemeNames = () => load('/api/schemes', (body) => {
-  const schemes = Array.isArray(body) ? body : (Array.isArray(body.schemes) ? body.schemes : []);
-  return schemes.flatMap((s) => [s.name, ...(Array.isArray(s.aliases) ? s.aliases : [])]);
-});
+export const schemeNames = () => schemeCatalogue()
+  .then((schemes) => schemes.flatMap((s) => [s.name, ...(Array.isArray(s.aliases) ? s.aliases : [])]));
 
 // Fills a <datalist> with names once they arrive.
 export function fill(datalist, names) {
