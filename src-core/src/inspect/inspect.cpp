@@ -31,10 +31,14 @@ using widgets::traits::WidgetValue;
 // Pieces of about this size go to the sink.
 constexpr std::size_t kPieceSize = 64 * 1024;
 
-// A setting's widget, with the entry it was made from.
+// A setting's widget, with the entry it was made from. A widget that stands
+// in for a refused value (model's stand_in) carries the file's value and
+// the refusal.
 struct Built {
   ConfigEntry entry;
   widgets::registry::WidgetBox widget;
+  std::optional<WidgetValue> file_value = std::nullopt;
+  std::string refusal = {};
 };
 
 Result<Built> build(const model::ConfigModel& config, const model::Setting& setting) {
@@ -43,6 +47,17 @@ Result<Built> build(const model::ConfigModel& config, const model::Setting& sett
   Result<widgets::registry::WidgetBox> made = config.widget(setting);
   if (!made) return fail(std::move(made.error()));
   return Built{.entry = std::move(*entry), .widget = std::move(*made)};
+}
+
+Result<Built> build_stand_in(const model::ConfigModel& config, const model::Setting& setting) {
+  Result<ConfigEntry> entry = config.entry(setting);
+  if (!entry) return fail(std::move(entry.error()));
+  Result<model::ConfigModel::StandIn> stand_in = config.stand_in(setting);
+  if (!stand_in) return fail(std::move(stand_in.error()));
+  return Built{.entry = std::move(*entry),
+               .widget = std::move(stand_in->widget),
+               .file_value = std::move(stand_in->file_value),
+               .refusal = std::move(stand_in->refusal)};
 }
 
 std::string_view problem_kind(ScanProblem::Kind kind) {
@@ -149,7 +164,11 @@ void write_widget(json::JsonWriter& writer, const model::ConfigModel& config, co
   writer.key("enabled");
   writer.boolean(widget.enabled);
   writer.key("value");
-  write_widget_value(writer, built.widget->get_value());
+  write_widget_value(writer, built.file_value ? *built.file_value : built.widget->get_value());
+  if (built.file_value) {
+    writer.key("value_problem");
+    writer.string(built.refusal);
+  }
   writer.key("line");
   writer.unsigned_integer(entry.line);
   writer.key("decorator_line");
@@ -261,6 +280,11 @@ InspectSummary write_document(std::string_view text, const InspectOptions& optio
     const Result<Built> built = build(config, settings[i]);
     if (!built) {
       failed.push_back(i);
+      // A refused value keeps its widget, so the value can be put right.
+      if (const Result<Built> stand_in = build_stand_in(config, settings[i])) {
+        write_widget(writer, config, settings[i], *stand_in, options);
+      }
+      if (writer.str().size() >= kPieceSize) writer.drain(write);
       continue;
     }
     write_widget(writer, config, settings[i], *built, options);

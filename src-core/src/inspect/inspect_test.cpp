@@ -350,5 +350,47 @@ TEST(ContentVersion, SixteenHexDigitsOfFnv1a64) {
   EXPECT_NE(content_version("x = 1\n"), content_version("x = 1\r\n"));
 }
 
+// A value its decorator refuses keeps its widget: the file's value, why it
+// is refused, and a control made with a value the decorator accepts. A
+// value that cannot be read at all stays a problem only.
+TEST_F(InspectTest, RefusedValueKeepsItsWidget) {
+  struct Case {
+    std::string name;
+    std::string body;
+    nlohmann::json value;           // null: no widget
+    std::string refusal_contains;
+    nlohmann::json stand_in;        // the render data's current value
+  };
+  const std::vector<Case> cases = {
+      {"above the range", "-- @ui:slider(min=8, max=32, step=1) type=int\nconfig.font_size = 99\n", 99.0, "outside range",
+       32.0},
+      {"below the range", "-- @ui:slider(min=0.5, max=1, step=0.1)\nconfig.window_background_opacity = 0.1\n", 0.1,
+       "outside range", 0.5},
+      {"not an option", "-- @ui:select(options=\"SteadyBlock, BlinkingBar\") type=string\nconfig.default_cursor_style = 'Bar'\n",
+       "Bar", "", "SteadyBlock"},
+      {"unreadable", "-- @ui:slider(min=8, max=32)\nconfig.font_size = 'big'\n", nullptr, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nlohmann::json doc = parsed(region(c.body));
+    ASSERT_EQ(scan_problems(doc).size(), 1u) << doc.dump(2);
+    EXPECT_EQ(scan_problems(doc)[0]["kind"], "widget_failed");
+    if (c.value.is_null()) {
+      EXPECT_TRUE(doc["widgets"].empty()) << doc.dump(2);
+      continue;
+    }
+    ASSERT_EQ(doc["widgets"].size(), 1u);
+    const nlohmann::json& widget = doc["widgets"][0];
+    EXPECT_EQ(widget["value"], c.value);
+    ASSERT_TRUE(widget["value_problem"].is_string());
+    EXPECT_NE(widget["value_problem"].get<std::string>().find(c.refusal_contains), std::string::npos)
+        << widget["value_problem"];
+    EXPECT_EQ(widget["value_problem"], scan_problems(doc)[0]["message"]);
+    EXPECT_TRUE(widget["editable"].get<bool>());
+    const nlohmann::json& data = widget["render_data"][widget["kind"].get<std::string>()];
+    EXPECT_EQ(data["current_value"], c.stand_in) << data.dump();
+  }
+}
+
 }  // namespace
 }  // namespace dialsmith_core::inspect

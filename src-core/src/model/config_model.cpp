@@ -15,6 +15,7 @@
 #include "dialsmith_core/model/setting_paths.h"
 #include "dialsmith_core/widgets/kinds/color_scheme.h"
 #include "dialsmith_core/widgets/kinds/font.h"
+#include "dialsmith_core/widgets/kinds/select.h"
 #include "user_schemes.h"
 #include "dialsmith_core/widgets/factory.h"
 
@@ -185,6 +186,39 @@ Result<widgets::registry::WidgetBox> ConfigModel::widget(const Setting& setting)
   auto widget = widgets::registry::GLOBAL_REGISTRY().create_widget(setting.id, made->key, made->annotation, *value);
   if (widget) prepare(**widget);
   return widget;
+}
+
+Result<ConfigModel::StandIn> ConfigModel::stand_in(const Setting& setting) const {
+  Result<parser::ConfigEntry> made = entry(setting);
+  if (!made) return fail(std::move(made.error()));
+  Result<widgets::traits::WidgetValue> value = WidgetFactory::parse_config_value(made->value, made->annotation);
+  if (!value) return fail(std::move(value.error()));
+  auto refused = widgets::registry::GLOBAL_REGISTRY().create_widget(setting.id, made->key, made->annotation, *value);
+  if (refused) return fail(DialsmithError::config("the value is accepted; nothing stands in for it"));
+
+  // Values the decorator itself names, nearest first.
+  std::vector<widgets::traits::WidgetValue> candidates;
+  const auto param = [&](std::string_view name) { return made->annotation.params.find(name); };
+  const ast::ParamValue* min = param("min");
+  const ast::ParamValue* max = param("max");
+  if (const double* number = value->as_number(); number && min && max && min->as_number() && max->as_number()) {
+    candidates.push_back(widgets::traits::WidgetValue::number(std::clamp(*number, *min->as_number(), *max->as_number())));
+  }
+  if (const ast::ParamValue* options = param("options"); options && options->as_string()) {
+    const std::vector<std::string> words = widgets::implementations::select::SelectWidget::split_options(*options->as_string());
+    if (!words.empty()) {
+      // As the decorator's type reads it (a number for a select of numbers), else as a word.
+      auto read = WidgetFactory::parse_config_value(words.front(), made->annotation);
+      candidates.push_back(read ? std::move(*read) : widgets::traits::WidgetValue::string(words.front()));
+    }
+  }
+  for (widgets::traits::WidgetValue& candidate : candidates) {
+    auto widget = widgets::registry::GLOBAL_REGISTRY().create_widget(setting.id, made->key, made->annotation, std::move(candidate));
+    if (!widget) continue;
+    prepare(**widget);
+    return StandIn{.file_value = std::move(*value), .refusal = refused.error().message(), .widget = std::move(*widget)};
+  }
+  return fail(std::move(refused.error()));
 }
 
 void ConfigModel::prepare(widgets::traits::Widget& widget) const {

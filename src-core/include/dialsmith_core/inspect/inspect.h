@@ -16,7 +16,10 @@
 //         setting the reference does not describe), "default" (WezTerm's
 //         default as a Lua literal, when it is one), "documentation" (the
 //         setting's page) (each text or null), "enabled",
-//         "value" (the current value as JSON), "line", "decorator_line",
+//         "value" (the current value as JSON), "value_problem" (only when
+//         the decorator refuses that value: why; the widget is then made
+//         with a value it accepts, for its control to put the value right;
+//         a "widget_failed" problem names it too), "line", "decorator_line",
 //         "occurrences" (entries of this setting; more than one: the last wins),
 //         for a font widget when the caller can tell, "installed" (bool),
 //         "editable" (bool), "not_editable_reason" (text or null),
@@ -37,8 +40,8 @@
 // configuration model (model/config_model.h): several entries of one setting
 // are one widget, built from the last of them, the one Lua ends up using and
 // the one `set` edits, so its value, lines and editability are that entry's.
-// When that entry's widget cannot be built the setting has no widget and a
-// "widget_failed" problem names it. Lines are 1-based:
+// When that entry's widget cannot be built a "widget_failed" problem names
+// it, and the setting has no widget unless only its value was refused. Lines are 1-based:
 // a scanner problem has its decorator's line, a "widget_failed" problem the
 // line of the assignment whose value or decorator did not make a widget.
 //

@@ -89,6 +89,20 @@ class ConfigModel {
   // The setting's widget, made from the value its site holds, with the setting's id.
   Result<widgets::registry::WidgetBox> widget(const Setting& setting) const;
 
+  // For a setting whose widget() fails because the decorator refuses the
+  // value the file holds (a number out of range, a word not among the
+  // options): the value as read, its refusal, and a widget made with a
+  // value the decorator accepts (the number brought into range, else the
+  // first option), so a tool can offer the control that writes a valid one.
+  // Fails when the value cannot be read, or no value the decorator names is
+  // accepted either.
+  struct StandIn {
+    widgets::traits::WidgetValue file_value;
+    std::string refusal;
+    widgets::registry::WidgetBox widget;
+  };
+  Result<StandIn> stand_in(const Setting& setting) const;
+
   // Gives a widget what the file tells of it beyond its own line: a colour
   // scheme widget learns the schemes the file defines (`color_schemes = {`),
   // so their names are accepted as WezTerm accepts them.
