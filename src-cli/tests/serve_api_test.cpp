@@ -14,6 +14,7 @@
 #include "dialsmith_core/edit/edit.h"
 #include "dialsmith_core/inspect/inspect.h"
 #include "dialsmith_core/model/color_schemes.h"
+#include "serve/assets.h"
 #include "serve/events.h"
 #include "serve_fixture.h"
 
@@ -180,7 +181,9 @@ TEST(ServeApi, RequestTable) {
     EXPECT_EQ(reply.header("Content-Security-Policy"), std::string(serve::CONTENT_SECURITY_POLICY));
     EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(reply.header("Referrer-Policy"), "no-referrer");
-    EXPECT_EQ(reply.header("Cache-Control"), "no-store");
+    // The page's files are kept and revalidated; nothing else is kept.
+    const bool page_file = reply.status == 200 && !c.target.starts_with("/api/");
+    EXPECT_EQ(reply.header("Cache-Control"), page_file ? "no-cache" : "no-store");
 
     const bool token_in_query = c.target == std::string("/?token=") + TEST_TOKEN;
     EXPECT_EQ(reply.header("Set-Cookie").has_value(), token_in_query);
@@ -366,6 +369,44 @@ TEST(ServeApi, SchemeCatalogue) {
   const HttpReply put = http_request(server.port(), "PUT", "/api/schemes", auth, "{}");
   EXPECT_EQ(put.status, 405);
   EXPECT_EQ(put.header("Allow"), "GET");
+}
+
+// The page's files: compressed at build time, revalidated by their tags, so a
+// reload costs 304s and a new binary's page shows at once.
+TEST(ServeApi, PageFilesCompressedAndRevalidated) {
+  ServerUnderTest server(example_text());
+  std::size_t compressed = 0;
+  for (const serve::EmbeddedFile& file : serve::embedded_files()) {
+    SCOPED_TRACE(std::string(file.path));
+    const std::string path(file.path);
+    const HttpReply plain = http_request(server.port(), "GET", path);
+    ASSERT_EQ(plain.status, 200);
+    EXPECT_EQ(plain.body, file.bytes);
+    EXPECT_EQ(plain.header("Cache-Control"), "no-cache");
+    EXPECT_EQ(plain.header("ETag"), std::string(file.etag));
+
+    const HttpReply packed = http_request(server.port(), "GET", path, {{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_EQ(packed.status, 200);
+    if (!file.gzipped.empty()) {
+      ++compressed;
+      EXPECT_EQ(packed.header("Content-Encoding"), "gzip");
+      EXPECT_LT(packed.body.size(), file.bytes.size());
+      EXPECT_EQ(gunzip(packed.body), file.bytes);
+      EXPECT_EQ(packed.header("ETag"), std::string(file.gzip_etag));
+    } else {
+      EXPECT_EQ(packed.body, file.bytes);
+    }
+
+    for (const std::string_view tag : {file.etag, file.gzip_etag}) {
+      const HttpReply again = http_request(server.port(), "GET", path, {{"If-None-Match", std::string(tag)}});
+      EXPECT_EQ(again.status, 304) << tag;
+      EXPECT_EQ(again.body, "");
+      EXPECT_EQ(again.header("Content-Type"), std::nullopt);
+    }
+  }
+  // Scripts and style sheets are text: every one of any size shrinks.
+  EXPECT_GT(compressed, serve::embedded_files().size() / 2);
+  EXPECT_EQ(http_request(server.port(), "GET", "/", {{"If-None-Match", "\"0000\""}}).status, 200);
 }
 
 // The document a write answers with carries the version the next write

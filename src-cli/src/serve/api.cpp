@@ -1,7 +1,6 @@
 #include "serve/api.h"
 
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include "platform/fonts.h"
 #include "serve/assets.h"
 #include "serve/events.h"
+#include "serve/http_cache.h"
 
 namespace dialsmith::serve {
 namespace {
@@ -95,126 +95,35 @@ Response not_allowed(std::string_view allow) {
   return response;
 }
 
-// The catalogue as gzip data (RFC 1952), or nullopt when zlib fails.
-std::optional<std::string> gzip(std::string_view data) {
-  z_stream stream{};
-  // 15 window bits plus 16: a gzip header and trailer instead of zlib's.
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    return std::nullopt;
-  }
-  std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int result = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) return std::nullopt;
-  return out;
-}
-
-// Whether an Accept-Encoding value admits gzip: a "gzip", "x-gzip" or "*"
-// coding whose q is not zero ("gzip;q=0" refuses it).
-bool accepts_gzip(std::string_view value) {
-  const auto lower = [](std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return out;
-  };
-  const auto trim = [](std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-  };
-  while (!value.empty()) {
-    const std::size_t comma = std::min(value.find(','), value.size());
-    const std::string_view item = value.substr(0, comma);
-    value.remove_prefix(std::min(comma + 1, value.size()));
-    const std::size_t semicolon = std::min(item.find(';'), item.size());
-    const std::string coding = lower(trim(item.substr(0, semicolon)));
-    if (coding != "gzip" && coding != "x-gzip" && coding != "*") continue;
-    bool refused = false;
-    std::string_view params = item.substr(semicolon);
-    while (!params.empty()) {
-      params.remove_prefix(1);  // the ';'
-      const std::size_t next = std::min(params.find(';'), params.size());
-      const std::string param = lower(trim(params.substr(0, next)));
-      params.remove_prefix(next);
-      // q=0, q=0.0, q=0.000: every digit after "0." is zero.
-      if (param.starts_with("q=0") && param.find_first_not_of("0.", 2) == std::string::npos) refused = true;
-    }
-    if (!refused) return true;
-  }
-  return false;
-}
-
 // The built-in colour scheme catalogue as the server sends it: the same bytes
 // for the life of the process, so it is built and compressed once, and a
 // page keeps it for a day and revalidates by ETag.
 struct SchemesCatalogue {
   std::string json;
-  std::optional<std::string> gzipped;
-  std::string etag;       // of the JSON bytes
-  std::string gzip_etag;  // of the compressed representation
+  std::string gzipped;
+  std::string etag;
+  std::string gzip_etag;
 
   static const SchemesCatalogue& get() {
     static const SchemesCatalogue catalogue = [] {
       SchemesCatalogue made;
       made.json = dialsmith_core::model::color_schemes_json();
-      made.gzipped = gzip(made.json);
-      // FNV-1a: a content fingerprint, not a security measure.
-      std::uint64_t hash = 14695981039346656037ull;
-      for (unsigned char byte : made.json) hash = (hash ^ byte) * 1099511628211ull;
-      char hex[17];
-      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-      made.etag = "\"schemes-" + std::string(hex) + "\"";
-      made.gzip_etag = "\"schemes-" + std::string(hex) + "-gzip\"";
+      made.gzipped = gzip(made.json).value_or(std::string());
+      made.etag = entity_tag("schemes-", made.json);
+      made.gzip_etag = entity_tag("schemes-", made.json, "-gzip");
       return made;
     }();
     return catalogue;
   }
 };
 
-// Whether an If-None-Match value names `etag` (weakly compared) or is "*".
-bool none_match(std::string_view value, std::string_view etag) {
-  while (!value.empty()) {
-    const std::size_t comma = std::min(value.find(','), value.size());
-    std::string_view tag = value.substr(0, comma);
-    value.remove_prefix(std::min(comma + 1, value.size()));
-    while (!tag.empty() && tag.front() == ' ') tag.remove_prefix(1);
-    while (!tag.empty() && tag.back() == ' ') tag.remove_suffix(1);
-    if (tag == "*") return true;
-    if (tag.starts_with("W/")) tag.remove_prefix(2);
-    if (tag == etag) return true;
-  }
-  return false;
-}
-
-void set_header(Response& response, std::string_view name, std::string value) {
-  for (Header& header : response.headers) {
-    if (header.name == name) {
-      header.value = std::move(value);
-      return;
-    }
-  }
-  response.headers.push_back({std::string(name), std::move(value)});
-}
-
 Response schemes(const Request& request) {
   const SchemesCatalogue& catalogue = SchemesCatalogue::get();
-  const std::optional<std::string_view> accept = request.header("Accept-Encoding");
-  const bool compressed = catalogue.gzipped && accept && accepts_gzip(*accept);
-  const std::string& etag = compressed ? catalogue.gzip_etag : catalogue.etag;
-  const std::optional<std::string_view> cached = request.header("If-None-Match");
-  const bool fresh = cached && (none_match(*cached, catalogue.etag) || none_match(*cached, catalogue.gzip_etag));
-  Response response = respond(fresh ? 304 : 200, JSON_TYPE,
-                              fresh ? std::string() : compressed ? *catalogue.gzipped : catalogue.json);
-  if (fresh) std::erase_if(response.headers, [](const Header& h) { return h.name == "Content-Type"; });
-  set_header(response, "Cache-Control", "private, max-age=86400");
-  response.headers.push_back({"ETag", etag});
-  response.headers.push_back({"Vary", "Accept-Encoding"});
-  if (compressed && !fresh) response.headers.push_back({"Content-Encoding", "gzip"});
+  Response response = respond(200, JSON_TYPE, {});
+  answer_cached(request,
+                {.bytes = catalogue.json, .gzipped = catalogue.gzipped, .etag = catalogue.etag,
+                 .gzip_etag = catalogue.gzip_etag},
+                "private, max-age=86400", response);
   return response;
 }
 
@@ -311,7 +220,12 @@ Response Api::page(const Request& request, std::string_view path, std::string_vi
   const Asset* asset = find_asset(path);
   if (asset == nullptr) return respond(404, "text/plain; charset=utf-8", "Not found.\n");
   if (request.method != "GET") return not_allowed("GET");
-  Response response = respond(200, asset->content_type, std::string(asset->bytes));
+  Response response = respond(200, asset->content_type, {});
+  // The page revalidates each file by its tag: a new binary's page shows at
+  // once, and an unchanged file costs a 304.
+  answer_cached(request,
+                {.bytes = asset->bytes, .gzipped = asset->gzipped, .etag = asset->etag, .gzip_etag = asset->gzip_etag},
+                "no-cache", response);
   // Opened from the printed address: the page's own requests carry the token
   // from now on as a cookie no script can read.
   if (const auto token = query_parameter(query, "token"); token && access_.token_matches(*token)) {

@@ -23,7 +23,12 @@ struct Entry {
 const std::vector<Entry>& table() {
   static const std::vector<Entry> entries = [] {
     std::vector<Entry> out;
-    for (const EmbeddedFile& file : embedded_files()) out.push_back({file.path, {file.bytes, content_type_of(file.path)}});
+    for (const EmbeddedFile& file : embedded_files()) out.push_back({file.path,
+                     {.bytes = file.bytes,
+                      .content_type = content_type_of(file.path),
+                      .gzipped = file.gzipped,
+                      .etag = file.etag,
+                      .gzip_etag = file.gzip_etag}});
     return out;
   }();
   return entries;

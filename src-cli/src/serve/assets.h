@@ -8,9 +8,14 @@
 
 namespace dialsmith::serve {
 
+// Each file comes with its gzip form, made at build time (empty when
+// compression saves nothing), and an entity tag for each form.
 struct EmbeddedFile {
   std::string_view path;   // "/index.html", "/kinds/slider.js"
   std::string_view bytes;
+  std::string_view gzipped;
+  std::string_view etag;       // quoted
+  std::string_view gzip_etag;  // quoted
 };
 
 // Every embedded file (generated source).
@@ -19,6 +24,9 @@ std::span<const EmbeddedFile> embedded_files();
 struct Asset {
   std::string_view bytes;
   std::string_view content_type;
+  std::string_view gzipped;
+  std::string_view etag;
+  std::string_view gzip_etag;
 };
 
 // The asset served at a URL path ("/" is "/index.html", "/kinds/slider.js" a

@@ -20,19 +20,48 @@ set(table "")
 set(index 0)
 # CMake's regular expressions have no {n}: the pattern of sixteen bytes is spelt out.
 string(REPEAT "0x[0-9a-f][0-9a-f]," 16 sixteen_bytes)
+# The compressed forms are made here, at build time. libarchive writes the
+# time of compression into the gzip header (bytes 4 to 7); it is zeroed so the
+# same page gives the same bytes.
+get_filename_component(output_dir "${OUTPUT}" DIRECTORY)
+set(gzip_dir "${output_dir}/serve_assets_gzip")
+file(MAKE_DIRECTORY "${gzip_dir}")
+function(byte_array hex out)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  # Sixteen bytes per line keep the generated file readable.
+  string(REGEX REPLACE "(${sixteen_bytes})" "\\1\n    " bytes "${bytes}")
+  set(${out} "${bytes}" PARENT_SCOPE)
+endfunction()
 foreach(name IN LISTS names)
   set(file "${WEB_DIR}/${name}")
   file(READ "${file}" hex HEX)
   file(SIZE "${file}" size)
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  # Sixteen bytes per line keep the generated file readable.
-  string(REGEX REPLACE "(${sixteen_bytes})" "\\1\n    " bytes "${bytes}")
+  byte_array("${hex}" bytes)
   # An empty file still needs one element; its size stays 0.
   if(size EQUAL 0)
     set(bytes "0x00,")
   endif()
+  file(SHA256 "${file}" digest)
+  string(SUBSTRING "${digest}" 0 16 digest)
   string(APPEND arrays "const unsigned char asset_${index}[] = {\n    ${bytes}\n};\n")
-  string(APPEND table "    {\"/${name}\", {reinterpret_cast<const char*>(asset_${index}), ${size}}},\n")
+
+  set(gzip_file "${gzip_dir}/${index}.gz")
+  file(ARCHIVE_CREATE OUTPUT "${gzip_file}" PATHS "${file}" FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+  file(READ "${gzip_file}" gzip_hex HEX)
+  file(SIZE "${gzip_file}" gzip_size)
+  string(SUBSTRING "${gzip_hex}" 0 8 gzip_head)
+  string(SUBSTRING "${gzip_hex}" 16 -1 gzip_tail)
+  set(gzip_hex "${gzip_head}00000000${gzip_tail}")
+  # Compression that saves nothing is not offered.
+  if(size GREATER 0 AND gzip_size LESS size)
+    byte_array("${gzip_hex}" gzip_bytes)
+    string(APPEND arrays "const unsigned char asset_${index}_gzip[] = {\n    ${gzip_bytes}\n};\n")
+    set(gzip_view "{reinterpret_cast<const char*>(asset_${index}_gzip), ${gzip_size}}")
+  else()
+    set(gzip_view "{}")
+  endif()
+  string(APPEND table "    {\"/${name}\", {reinterpret_cast<const char*>(asset_${index}), ${size}}, ${gzip_view},\n"
+                      "     \"\\\"${digest}\\\"\", \"\\\"${digest}-gzip\\\"\"},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 
