@@ -84,112 +84,103 @@ struct Insertion {
   std::string text;
 };
 
-}  // namespace
+// The lines the scanner reads: with markers, those between them; without,
+// every line (markers are then added around the decorated ones).
+struct Region {
+  bool has_markers = false;
+  std::size_t first = 1;  // 1-based, inclusive
+  std::size_t last = 0;
+  bool contains(std::size_t line) const { return line >= first && line <= last; }
+};
 
-Result<AnnotateResult> annotate(std::string_view text) {
-  const std::vector<SourceLine> lines = lua::split_lines(text);
-
-  // The region the scanner reads: with markers, the lines between them.
+Result<Region> tuner_region(std::string_view text, std::size_t line_count) {
   const std::size_t start = text.find(parser::TUNER_START_MARKER);
   const std::size_t end = text.find(parser::TUNER_END_MARKER);
-  const bool has_markers = start != std::string_view::npos || end != std::string_view::npos;
   if (start == std::string_view::npos && end != std::string_view::npos) {
     return fail(DialsmithError::config("The file has a tuner end marker but no start marker"));
   }
   if (start != std::string_view::npos && end == std::string_view::npos) {
     return fail(DialsmithError::config("The file has a tuner start marker but no end marker"));
   }
-  if (has_markers && start >= end) return fail(DialsmithError::config("Invalid tuner marker positions"));
-  auto line_of = [&](std::size_t offset) {
+  if (start == std::string_view::npos) return Region{.has_markers = false, .first = 1, .last = line_count};
+  if (start >= end) return fail(DialsmithError::config("Invalid tuner marker positions"));
+  const auto line_of = [&](std::size_t offset) {
     return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
   };
-  const std::size_t first_inside = has_markers ? line_of(start) + 1 : 1;
-  const std::size_t last_inside = has_markers ? line_of(end) - 1 : lines.size();
-  auto inside = [&](std::size_t line) { return line >= first_inside && line <= last_inside; };
+  return Region{.has_markers = true, .first = line_of(start) + 1, .last = line_of(end) - 1};
+}
 
-  const std::vector<model::SettingAssignment> assignments = model::find_setting_assignments(text);
-  const std::set<std::size_t> decorated = decorated_lines(text);
+// The decorator an assignment gets, or why it gets none; nullopt for an
+// assignment that is no setting of its own to report (a free-form table's
+// data, a settings table's opening line, an unknown key outside the region).
+using Choice = std::optional<std::expected<detail::Decorator, SkipReason>>;
 
-  AnnotateResult result;
-  std::vector<Candidate> candidates;
-  auto skip = [&](const model::SettingAssignment& a, SkipReason reason) {
-    result.skipped.push_back(Skipped{.key = a.key, .line = a.line, .reason = reason});
-  };
-  for (const model::SettingAssignment& a : assignments) {
-    if (inside_free_form_table(a)) continue;
-    // A table the reference describes entry by entry, opened or made empty
-    // here: its entries are the settings.
-    if (is_settings_table(a.path) && (a.opens_table || a.value.starts_with("{}"))) continue;
-    const model::SettingReference* setting = model::find_setting_reference(a.path);
-    if (!inside(a.line)) {
-      if (setting) skip(a, SkipReason::OutsideRegion);
-      continue;
-    }
-    if (decorated.contains(a.line)) {
-      skip(a, SkipReason::Decorated);
-    } else if (!setting) {
-      skip(a, model::removed_setting_note(a.path) ? SkipReason::Removed : SkipReason::Unknown);
-    } else if (setting->type != model::SettingType::Font &&
-               (is_settings_table(a.path) || setting->type == model::SettingType::Table ||
-                setting->type == model::SettingType::Array || setting->type == model::SettingType::Function)) {
-      skip(a, SkipReason::Table);
-    } else if (!a.paired) {
-      skip(a, SkipReason::NotPaired);
-    } else if (a.continues) {
-      skip(a, SkipReason::MultiLine);
-    } else if (setting->type == model::SettingType::Font) {
-      if (font_family_editable(text, a.value)) {
-        candidates.push_back(Candidate{.assignment = &a, .decorator = detail::font_decorator(*setting)});
-      } else {
-        skip(a, SkipReason::Expression);
-      }
-    } else if (auto literal = lua::read_literal(a.value); !literal) {
-      skip(a, SkipReason::Expression);
-    } else if (literal->kind == lua::LiteralKind::Boolean && setting->type != model::SettingType::Boolean) {
-      skip(a, SkipReason::Boolean);
-    } else if (auto decorator = detail::decorator_for(*setting, *literal); !decorator) {
-      skip(a, decorator.error());
-    } else {
-      candidates.push_back(Candidate{.assignment = &a, .decorator = std::move(*decorator)});
-    }
+Choice choose(std::string_view text, const Region& region, const std::set<std::size_t>& decorated,
+              const model::SettingAssignment& a) {
+  using Skip = std::unexpected<SkipReason>;
+  if (inside_free_form_table(a)) return std::nullopt;
+  // A table the reference describes entry by entry, opened or made empty
+  // here: its entries are the settings.
+  if (is_settings_table(a.path) && (a.opens_table || a.value.starts_with("{}"))) return std::nullopt;
+  const model::SettingReference* setting = model::find_setting_reference(a.path);
+  if (!region.contains(a.line)) {
+    if (setting) return Skip(SkipReason::OutsideRegion);
+    return std::nullopt;
   }
+  if (decorated.contains(a.line)) return Skip(SkipReason::Decorated);
+  if (!setting) return Skip(model::removed_setting_note(a.path) ? SkipReason::Removed : SkipReason::Unknown);
+  const bool font = setting->type == model::SettingType::Font;
+  if (!font && (is_settings_table(a.path) || setting->type == model::SettingType::Table ||
+                setting->type == model::SettingType::Array || setting->type == model::SettingType::Function)) {
+    return Skip(SkipReason::Table);
+  }
+  if (!a.paired) return Skip(SkipReason::NotPaired);
+  if (a.continues) return Skip(SkipReason::MultiLine);
+  if (font) {
+    if (!font_family_editable(text, a.value)) return Skip(SkipReason::Expression);
+    return detail::font_decorator(*setting);
+  }
+  const auto literal = lua::read_literal(a.value);
+  if (!literal) return Skip(SkipReason::Expression);
+  if (literal->kind == lua::LiteralKind::Boolean && setting->type != model::SettingType::Boolean) {
+    return Skip(SkipReason::Boolean);
+  }
+  return detail::decorator_for(*setting, *literal);
+}
 
+// The lines to insert for the chosen assignments: each one's decorator
+// above it, with its indentation and line ending, and the markers around
+// them all when the file has none.
+std::vector<Insertion> insertions_for(const std::vector<Candidate>& candidates, const std::vector<SourceLine>& lines,
+                                      std::size_t text_size, bool has_markers) {
   std::vector<Insertion> insertions;
-  const Candidate* first = nullptr;
-  const Candidate* last = nullptr;
   for (const Candidate& c : candidates) {
     const model::SettingAssignment& line = *c.assignment;
-    if (!first) first = &c;
-    last = &c;
-    if (!has_markers && first == &c) {
-      insertions.push_back({line.line_begin, std::string(indentation(line.content)) +
-                                            std::string(parser::TUNER_START_MARKER) +
-                                            std::string(ending_for(lines, line))});
+    const std::string indent(indentation(line.content));
+    const std::string ending(ending_for(lines, line));
+    if (!has_markers && &c == &candidates.front()) {
+      insertions.push_back({line.line_begin, indent + std::string(parser::TUNER_START_MARKER) + ending});
     }
-    insertions.push_back({line.line_begin, std::string(indentation(line.content)) + c.decorator.text +
-                                               std::string(ending_for(lines, line))});
-    result.annotated.push_back(Annotated{.key = c.assignment->key,
-                                         .setting = c.assignment->path,
-                                         .line = line.line,
-                                         .control = c.decorator.control,
-                                         .decorator = c.decorator.text});
+    insertions.push_back({line.line_begin, indent + c.decorator.text + ending});
   }
-  if (!has_markers && last) {
-    const model::SettingAssignment& line = *last->assignment;
+  if (!has_markers && !candidates.empty()) {
+    const model::SettingAssignment& line = *candidates.back().assignment;
     const std::string marker = std::string(indentation(line.content)) + std::string(parser::TUNER_END_MARKER);
     if (line.ending.empty()) {
       // The last line has no line end: the marker follows it after the file's
       // line end, and the new last line (the marker) has none.
-      insertions.push_back({text.size(), std::string(ending_for(lines, line)) + marker});
+      insertions.push_back({text_size, std::string(ending_for(lines, line)) + marker});
     } else {
       insertions.push_back(
           {line.line_begin + line.content.size() + line.ending.size(), marker + std::string(line.ending)});
     }
-    result.markers_added = true;
   }
-  std::ranges::sort(result.skipped, {}, &Skipped::line);
+  return insertions;
+}
 
-  // Insertions are in ascending offsets, those at one offset in order.
+// The text with the insertions (ascending offsets, those at one offset in
+// order), and the 1-based line each inserted line has in it.
+void apply(std::string_view text, const std::vector<Insertion>& insertions, AnnotateResult& result) {
   std::size_t copied = 0;
   std::size_t line_number = 1;
   for (const Insertion& insertion : insertions) {
@@ -203,6 +194,36 @@ Result<AnnotateResult> annotate(std::string_view text) {
     copied = insertion.offset;
   }
   result.text.append(text.substr(copied));
+}
+
+}  // namespace
+
+Result<AnnotateResult> annotate(std::string_view text) {
+  const std::vector<SourceLine> lines = lua::split_lines(text);
+  const Result<Region> region = tuner_region(text, lines.size());
+  if (!region) return fail(region.error());
+
+  const std::vector<model::SettingAssignment> assignments = model::find_setting_assignments(text);
+  const std::set<std::size_t> decorated = decorated_lines(text);
+  AnnotateResult result;
+  std::vector<Candidate> candidates;
+  for (const model::SettingAssignment& a : assignments) {
+    Choice choice = choose(text, *region, decorated, a);
+    if (!choice) continue;
+    if (!*choice) {
+      result.skipped.push_back(Skipped{.key = a.key, .line = a.line, .reason = choice->error()});
+      continue;
+    }
+    result.annotated.push_back(Annotated{.key = a.key,
+                                         .setting = a.path,
+                                         .line = a.line,
+                                         .control = (*choice)->control,
+                                         .decorator = (*choice)->text});
+    candidates.push_back(Candidate{.assignment = &a, .decorator = std::move(**choice)});
+  }
+  std::ranges::sort(result.skipped, {}, &Skipped::line);
+  result.markers_added = !region->has_markers && !candidates.empty();
+  apply(text, insertions_for(candidates, lines, text.size(), region->has_markers), result);
   return result;
 }
 
