@@ -217,6 +217,38 @@ TEST(Set, SchemesTheFileDefines) {
   check_set_cases(cases);
 }
 
+// WezTerm also reads the schemes of colors/*.toml beside the configuration:
+// by the name under [metadata], else the file's own name.
+TEST(Set, SchemeFilesBesideTheConfig) {
+  const std::string config =
+      "local config = {}\n-- <<TUNER-START>>\n-- @ui:color_scheme\nconfig.color_scheme = 'Tokyo Night'\n"
+      "-- <<TUNER-END>>\nreturn config\n";
+  struct Case {
+    std::string value;
+    int status;
+    std::string err_contains;
+  };
+  const Case cases[] = {
+      {"Harbour Lights", 0, ""},
+      {"plain", 0, ""},
+      {"Harbor Lights", 1, "did you mean 'Harbour Lights'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    TempDir dir;
+    const fs::path file = dir.path() / "wezterm.lua";
+    write_file(file, config);
+    fs::create_directory(dir.path() / "colors");
+    write_file(dir.path() / "colors" / "harbour.toml", "[metadata]\nname = \"Harbour Lights\"\n\n[colors]\nforeground = \"#ffffff\"\n");
+    write_file(dir.path() / "colors" / "plain.toml", "[colors]\nbackground = \"#000000\"\n");
+    const RunResult result = run_dialsmith({"set", file.string(), "color_scheme=" + c.value}, {{"NO_COLOR", "1"}});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.err_contains), std::string::npos) << result.err;
+    const std::string expected = c.status == 0 ? replaced(config, "'Tokyo Night'", "'" + c.value + "'") : config;
+    EXPECT_EQ(read_file(file), expected);
+  }
+}
+
 TEST(Set, DryRunAndJson) {
   const SetCase cases[] = {
       {"dry run prints a diff and writes nothing", kSlider, {"--dry-run"}, {"config.font_size=14"},

@@ -4,6 +4,7 @@
 #include "app/logging.h"
 #include "app/output.h"
 #include "commands/commands.h"
+#include "dialsmith_core/model/config_model.h"
 #include "dialsmith_core/model/check.h"
 #include "dialsmith_core/text/json_writer.h"
 
@@ -96,9 +97,8 @@ CommandResult handle_check(cli::CheckArgs args) {
   auto text = read_config_file(args.file);
   if (!text) return std::unexpected(std::move(text.error()));
 
-  std::filesystem::path dir = args.file.parent_path();
-  if (dir.empty()) dir = ".";
-  const std::vector<Finding> findings = dialsmith_core::model::check_config(*text, {.config_dir = dir});
+  const std::vector<Finding> findings =
+      dialsmith_core::model::check_config(*text, {.config_dir = dialsmith_core::model::config_directory(args.file)});
   const Counts counts = count(findings);
   const std::string file = display_path(args.file);
   if (args.format == "json") {

@@ -1,4 +1,5 @@
 #include "commands/commands.h"
+#include "dialsmith_core/model/config_model.h"
 #include "dialsmith_core/inspect/inspect.h"
 #include "app/output.h"
 #include "platform/fonts.h"
@@ -17,7 +18,7 @@ CommandResult handle_inspect(cli::InspectArgs args) {
       *text,
       {.file = display_path(args.file),
        .version = std::nullopt,
-       .config_dir = args.file.parent_path(),
+       .config_dir = dialsmith_core::model::config_directory(args.file),
        .font_installed = [](std::string_view family) { return platform::is_font_installed(family); }},
       [](std::string_view piece) { output::write(piece); });
   output::line();

@@ -4,6 +4,7 @@
 
 #include "commands/commands.h"
 #include "app/console.h"
+#include "dialsmith_core/model/config_model.h"
 #include "dialsmith_core/edit/config_file.h"
 #include "dialsmith_core/edit/diff.h"
 #include "dialsmith_core/edit/edit.h"
@@ -158,7 +159,8 @@ CommandResult handle_set(cli::SetArgs args) {
 
   // The new text stays pieces of the old one and the new literals: it is
   // checked and written without being held whole.
-  auto plan = dialsmith_core::edit::plan_splices(*text, requests);
+  // The file's directory holds the user's scheme files, as WezTerm reads them.
+  auto plan = dialsmith_core::edit::plan_splices(*text, requests, {.config_dir = dialsmith_core::model::config_directory(args.file)});
   if (!plan) return std::unexpected(edit_failure(plan.error(), file, requests));
 
   const bool changes = !plan->splices.empty();

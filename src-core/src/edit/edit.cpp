@@ -242,8 +242,9 @@ EditResult<Planned> plan_one(const model::ConfigModel& config, const ChangeReque
 
 }  // namespace
 
-EditResult<SplicePlan> plan_splices(std::string_view text, std::span<const ChangeRequest> requests) {
-  const model::ConfigModel config = model::ConfigModel::build(text);
+EditResult<SplicePlan> plan_splices(std::string_view text, std::span<const ChangeRequest> requests,
+                                    const EditOptions& options) {
+  const model::ConfigModel config = model::ConfigModel::build(text, options.config_dir);
   if (config.error()) return edit_error(EditError::Kind::Scan, *config.error());
 
   std::vector<Planned> planned;
@@ -290,8 +291,9 @@ std::string apply_splices(std::string_view text, std::span<const Splice> splices
   return joined;
 }
 
-EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests) {
-  EditResult<SplicePlan> spliced = plan_splices(text, requests);
+EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests,
+                                const EditOptions& options) {
+  EditResult<SplicePlan> spliced = plan_splices(text, requests, options);
   if (!spliced) return std::unexpected(std::move(spliced).error());
   return EditPlan{.new_text = apply_splices(text, spliced->splices), .changes = std::move(spliced->changes)};
 }

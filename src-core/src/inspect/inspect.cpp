@@ -259,7 +259,7 @@ void write_finding(json::JsonWriter& writer, const model::Finding& finding) {
 
 template <typename Write>
 InspectSummary write_document(std::string_view text, const InspectOptions& options, Write&& write) {
-  const model::ConfigModel config = model::ConfigModel::build(text);
+  const model::ConfigModel config = model::ConfigModel::build(text, options.config_dir);
   const std::span<const model::Setting> settings = config.settings();
   const std::span<const model::SiteProblem> problems = config.problems();
   json::JsonWriter writer;

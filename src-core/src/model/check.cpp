@@ -184,20 +184,7 @@ class Checker {
   }
 
   const detail::UserSchemes& user_schemes() {
-    if (!user_) {
-      user_ = detail::schemes_in_text(text_, assignments_);
-      if (!options_.config_dir.empty()) {
-        detail::add_scheme_file_names(options_.config_dir / "colors", user_->names);
-        for (const std::string& dir : user_->dirs) {
-          const std::filesystem::path path(dir);
-          if (dir.starts_with('~')) {
-            user_->complete = false;  // a home directory WezTerm may read differently
-          } else {
-            detail::add_scheme_file_names(path.is_absolute() ? path : options_.config_dir / path, user_->names);
-          }
-        }
-      }
-    }
+    if (!user_) user_ = detail::user_schemes(text_, assignments_, options_.config_dir);
     return *user_;
   }
 

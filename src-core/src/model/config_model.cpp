@@ -71,9 +71,15 @@ widgets::implementations::font::FontAttributes attributes_of(const lua::FontCall
 
 }  // namespace
 
-ConfigModel ConfigModel::build(std::string_view text) {
+std::filesystem::path config_directory(const std::filesystem::path& config_file) {
+  std::filesystem::path dir = config_file.parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+ConfigModel ConfigModel::build(std::string_view text, std::filesystem::path config_dir) {
   ConfigModel model;
   model.text_ = text;
+  model.config_dir_ = std::move(config_dir);
   std::vector<DecoratorSite> sites;
   auto walked = parser::for_each_site(
       text,
@@ -227,7 +233,7 @@ void ConfigModel::prepare(widgets::traits::Widget& widget) const {
   if (chooser == nullptr) return;
   if (!user_schemes_) {
     const std::vector<SettingAssignment> assignments = find_setting_assignments(text_);
-    user_schemes_ = detail::schemes_in_text(text_, assignments).names;
+    user_schemes_ = detail::user_schemes(text_, assignments, config_dir_).names;
   }
   std::vector<scheme::UserScheme> schemes;
   for (const std::string& name : *user_schemes_) schemes.push_back(scheme::UserScheme{.name = name, .palette = std::nullopt});

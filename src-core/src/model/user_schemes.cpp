@@ -307,4 +307,20 @@ void add_scheme_file_names(const fs::path& dir, std::vector<std::string>& names)
   }
 }
 
+UserSchemes user_schemes(std::string_view text, std::span<const SettingAssignment> assignments,
+                         const std::filesystem::path& config_dir) {
+  UserSchemes user = schemes_in_text(text, assignments);
+  if (config_dir.empty()) return user;
+  add_scheme_file_names(config_dir / "colors", user.names);
+  for (const std::string& dir : user.dirs) {
+    const std::filesystem::path path(dir);
+    if (dir.starts_with('~')) {
+      user.complete = false;
+    } else {
+      add_scheme_file_names(path.is_absolute() ? path : config_dir / path, user.names);
+    }
+  }
+  return user;
+}
+
 }  // namespace dialsmith_core::model::detail

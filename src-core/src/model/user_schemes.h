@@ -42,4 +42,11 @@ std::optional<std::string> toml_scheme_name(std::string_view toml);
 // name without ".toml". Appended to `names`.
 void add_scheme_file_names(const std::filesystem::path& dir, std::vector<std::string>& names);
 
+// Every scheme the user defines: those of the text, then, when `config_dir`
+// is given, the files of its `colors/` and of each literal scheme directory
+// (relative ones from `config_dir`). A directory under `~` makes the result
+// incomplete: WezTerm may read the home directory differently.
+UserSchemes user_schemes(std::string_view text, std::span<const SettingAssignment> assignments,
+                         const std::filesystem::path& config_dir);
+
 }  // namespace dialsmith_core::model::detail

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,12 +97,21 @@ struct SplicePlan {
   std::vector<PlannedChange> changes;  // as in EditPlan
 };
 
-EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests);
+// What the file's place tells the plan: the configuration's directory,
+// where WezTerm finds the user's colour scheme files (colors/*.toml), so a
+// colour scheme widget accepts their names. Empty: no file is read.
+struct EditOptions {
+  std::filesystem::path config_dir = {};
+};
+
+EditResult<EditPlan> plan_edits(std::string_view text, std::span<const ChangeRequest> requests,
+                                const EditOptions& options = {});
 
 // The same plan as splices: `plan_edits` is this with the splices applied.
 // Only the entries the requests name are made; the rest of the text is walked
 // over, so memory stays that of the text.
-EditResult<SplicePlan> plan_splices(std::string_view text, std::span<const ChangeRequest> requests);
+EditResult<SplicePlan> plan_splices(std::string_view text, std::span<const ChangeRequest> requests,
+                                    const EditOptions& options = {});
 
 // The new text of splices made for `text`, as pieces in order: views into
 // `text` and into the splices' literals (valid while both are). Empty pieces

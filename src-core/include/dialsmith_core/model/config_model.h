@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,9 +71,15 @@ struct LookupError {
   std::string message;
 };
 
+// The directory WezTerm reads a configuration file's colour scheme files
+// from (colors/*.toml): the file's own, "." for a bare file name.
+std::filesystem::path config_directory(const std::filesystem::path& config_file);
+
 class ConfigModel {
  public:
-  static ConfigModel build(std::string_view text);
+  // `config_dir`: the configuration's directory, where WezTerm finds the
+  // user's colour scheme files; empty: only the text's own schemes count.
+  static ConfigModel build(std::string_view text, std::filesystem::path config_dir = {});
 
   std::string_view text() const { return text_; }
   // The scan error's text when the text does not scan.
@@ -114,6 +121,7 @@ class ConfigModel {
 
  private:
   std::string_view text_;
+  std::filesystem::path config_dir_;
   std::optional<std::string> error_;
   std::vector<Setting> settings_;
   std::vector<SiteProblem> problems_;
