@@ -40,7 +40,8 @@ export function formatNumber(n, scale) {
 // The value a typed number stands for on the scale, and why it differs when
 // it does: { value, note } with note '' when the number is taken as typed,
 // else e.g. "13.37 → 13.5, the step is 0.5". Steps count from the minimum,
-// as the range input's own do.
+// as the range input's own do. A number outside the range stays outside:
+// the server refuses it and says why, and nothing is written.
 export function fitTyped(n, scale, typed = String(n)) {
   const round = (x) => Number(x.toFixed(scale.precision));
   let value = n;
@@ -56,8 +57,6 @@ export function fitTyped(n, scale, typed = String(n)) {
     value = round(n);
     reason = scale.precision + ' decimal places';
   }
-  if (value < scale.min) { value = scale.min; reason = 'the smallest value is ' + formatNumber(scale.min, scale); }
-  if (value > scale.max) { value = scale.max; reason = 'the largest value is ' + formatNumber(scale.max, scale); }
   if (value === n) return { value, note: '' };
   return { value, note: String(typed).trim() + ' → ' + formatNumber(value, scale) + ', ' + reason };
 }
