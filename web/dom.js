@@ -61,7 +61,8 @@ export const KEY_PAUSE_MS = 400;
 // an element holding radios. A pick with the pointer commits at once. Each
 // arrow press on a closed select or in a radio group is a change of its own,
 // so keyboard steps commit once, when the keys are released and have rested
-// `pause` ms, or when focus leaves. `waiting()` says a keyboard choice has
+// `pause` ms (or the changes have stopped for four times that), or when focus
+// leaves. `waiting()` says a keyboard choice has
 // not been committed yet.
 export function keyedChanges(target, commit, pause = KEY_PAUSE_MS) {
   let keysDown = false;
@@ -74,14 +75,21 @@ export function keyedChanges(target, commit, pause = KEY_PAUSE_MS) {
     waiting = false;
     commit();
   };
-  target.addEventListener('keydown', () => { keysDown = true; stop(); });
+  const after = (ms) => { stop(); timer = setTimeout(fire, ms); };
+  target.addEventListener('keydown', () => { keysDown = true; });
   target.addEventListener('keyup', () => {
     keysDown = false;
-    if (waiting) { stop(); timer = setTimeout(fire, pause); }
+    if (waiting) after(pause);
   });
   target.addEventListener('change', () => {
+    if (keysDown) {
+      // A key whose release never reaches us (a list that opened on it)
+      // still commits, once the changes have stopped for a while.
+      waiting = true;
+      after(pause * 4);
+      return;
+    }
     stop();
-    if (keysDown) { waiting = true; return; }
     waiting = false;
     commit();
   });

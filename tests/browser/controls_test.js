@@ -233,6 +233,7 @@ session('controls_test', { dialsmith, config: { name: 'wezterm.lua', text: FIXTU
   const staleMessage = await until('the conflict beside the control', () =>
     lineCard.$eval('.message', (n) => n.textContent.trim()));
   assert.match(staleMessage, /changed on disk/);
+  if (shots) await lineCard.screenshot({ path: path.join(shots, 'controls-conflict.png') });
   assert.equal(await lineCard.$eval('input[type="number"]', (n) => n.value), '1.25', 'the control shows the file');
   assert.equal(file('config.line_height'), '1.25');
   assert.equal(await page.$eval('#notice', (n) => n.hidden), true, 'no second message elsewhere to contradict it');
