@@ -62,8 +62,7 @@ export const KEY_PAUSE_MS = 400;
 // arrow press on a closed select or in a radio group is a change of its own,
 // so keyboard steps commit once, when the keys are released and have rested
 // `pause` ms (or the changes have stopped for four times that), or when focus
-// leaves. `waiting()` says a keyboard choice has
-// not been committed yet.
+// leaves. `waiting()` says a keyboard choice has not been committed yet.
 export function keyedChanges(target, commit, pause = KEY_PAUSE_MS) {
   let keysDown = false;
   let waiting = false;
