@@ -10,7 +10,8 @@
 // - the switch writes false and true from Space and Enter;
 // - a write that meets a changed file says so beside the control, and the
 //   next write of that control that lands takes the words back;
-// - a value of the file outside the slider's range is shown as it is.
+// - a value of the file the control cannot take (outside the range, none of
+//   the choices, not a boolean) is shown as it is, and a valid one written.
 //
 //   node tests/browser/controls_test.js <dialsmith> [screenshot folder]
 'use strict';
@@ -273,6 +274,36 @@ session('controls_test', { dialsmith, config: { name: 'wezterm.lua', text: FIXTU
     return { ...shown, written };
   });
   assert.deepEqual(outside, { number: '99', range: '32', fill: '100.00%', text: 'big', written: [20] });
+
+  step('a value that is none of the choices, and a switch that is neither on nor off');
+  const unknown = await page.evaluate(async () => {
+    const select = await import('/kinds/select.js');
+    const toggle = await import('/kinds/toggle.js');
+    const written = [];
+    const build = (module, widget) => {
+      const control = module.build({ widget, controlId: 'probe-' + widget.kind, describedBy: '', editable: true,
+        write: (v) => written.push(v) });
+      document.body.append(control.root);
+      control.set(widget.value, widget);
+      return control.root;
+    };
+    const list = build(select, { id: 'a', kind: 'select', value: 'Nord', value_problem: 'not one of the options',
+      render_data: { select: { options: ['Tokyo Night', 'Dracula'], allow_custom: false } } });
+    const chosen = list.querySelector('select');
+    const shown = { list: chosen.selectedOptions[0].textContent, value: chosen.value };
+    chosen.value = 'Dracula';
+    chosen.dispatchEvent(new Event('change', { bubbles: true }));
+    const sw = build(toggle, { id: 'b', kind: 'toggle', value: 'yes', value_problem: 'not a boolean',
+      render_data: { toggle: {} } });
+    const input = sw.querySelector('input');
+    Object.assign(shown, { indeterminate: input.indeterminate, state: sw.querySelector('.toggle-state').textContent });
+    input.click();
+    list.remove();
+    sw.remove();
+    return { ...shown, written };
+  });
+  assert.deepEqual(unknown, { list: 'Nord (not one of the choices)', value: 'Nord', indeterminate: true,
+    state: '"yes"', written: ['Dracula', true] });
 
   // --- narrow and dark -------------------------------------------------------------
   step('a five-digit value whole in a 390 px window');
