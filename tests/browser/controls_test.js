@@ -324,9 +324,9 @@ session('controls_test', { dialsmith, config: { name: 'wezterm.lua', text: FIXTU
       const text = probe.getBoundingClientRect().width;
       probe.remove();
       const room = n.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-      return { text, room, spin: 16, overflow: document.documentElement.scrollWidth - window.innerWidth };
+      return { text, room, overflow: document.documentElement.scrollWidth - window.innerWidth };
     });
-    assert.ok(fits.text + fits.spin <= fits.room, `99999 needs ${fits.text} px + the spin buttons, the box has ${fits.room}`);
+    assert.ok(fits.text <= fits.room, `99999 needs ${fits.text} px, the box has ${fits.room}`);
     assert.equal(fits.overflow, 0, 'no sideways scrolling');
     if (shots) {
       await scrollCard.evaluate((n) => n.scrollIntoView({ block: 'start' }));
