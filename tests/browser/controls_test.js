@@ -2,8 +2,8 @@
 // Chromium against `dialsmith serve` on a fixture configuration:
 // - a slider dragged for 1.5 s writes at most four times a second, and the
 //   value let go reaches the file;
-// - arrow keys on a closed select write once, the option they stop on; a pick
-//   with the mouse writes at once;
+// - arrow keys on a closed select, or through the theme tiles, write once,
+//   the choice they stop on; a pick with the mouse writes at once;
 // - a typed number that does not fit the step says how it was changed; a
 //   decimal comma is a decimal point; Escape puts the text back, unwritten;
 // - the number box shows a five-digit value whole in a 390 px window;
@@ -31,6 +31,7 @@ const FIXTURE = `-- A configuration with a control of each kind the tests drive.
 local wezterm = require("wezterm")
 local config = wezterm.config_builder()
 config.initial_cols = 120
+local ui = {}
 
 -- <<TUNER-START>>
 -- @ui:slider(min=8, max=32, step=1, tooltip="Font size in points") type=int
@@ -54,6 +55,9 @@ config.enable_tab_bar = true
 -- @ui:color_picker(format="hex", alpha=false) type=color
 config.colors = config.colors or {}
 config.colors.background = "#1a1b26"
+
+-- @ui:theme_selector(themes="builtin", filter="all") type=string
+ui.tab_bar_theme = "tokyonight"
 -- <<TUNER-END>>
 
 return config
@@ -156,6 +160,19 @@ session('controls_test', { dialsmith, config: { name: 'wezterm.lua', text: FIXTU
   await select.select('Gruvbox Dark');
   await until('the picked option in the file', () => file('config.color_scheme') === '"Gruvbox Dark"');
   assert.deepEqual(writesOf(schemeId).map((w) => w.value), ['Solarized Light (Gogh)', 'Gruvbox Dark']);
+
+  step('arrow keys through the theme tiles');
+  const themeCard = await s.card('ui.tab_bar_theme');
+  const themeId = await idOf(themeCard);
+  const order = await themeCard.$$eval('input[type="radio"]', (radios) => radios.map((r) => r.value));
+  const from = order.indexOf('tokyonight');
+  const stopOn = order[(from + 2) % order.length];
+  await themeCard.$eval('input[type="radio"]:checked', (n) => { n.scrollIntoView({ block: 'center' }); n.focus(); });
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  await until('the theme stopped on in the file', () => file('ui.tab_bar_theme') === JSON.stringify(stopOn));
+  await sleep(1000);
+  assert.deepEqual(writesOf(themeId).map((w) => w.value), [stopOn], 'one write, of the tile the keys stopped on');
 
   // --- typing numbers ------------------------------------------------------------
   async function typeInto(card, text, key = 'Enter') {
