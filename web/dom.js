@@ -40,7 +40,10 @@ export function textField(input, commit, { escaped } = {}) {
   input.addEventListener('input', () => { typing = true; dropNextChange = false; });
   input.addEventListener('keydown', (event) => {
     if (event.key !== 'Escape' || !typing) return;
+    // Escape here takes back the typing only; whatever holds the field
+    // (a dialog, say) stays open.
     event.preventDefault();
+    event.stopPropagation();
     input.value = before;
     typing = false;
     dropNextChange = true;
