@@ -130,14 +130,18 @@ session('controls_test', { dialsmith, config: { name: 'wezterm.lua', text: FIXTU
   await sampler;
 
   const dragWrites = writesOf(fontId);
-  const seconds = Math.max(1, dragMs / 1000);
+  // The drag as the page saw it: from the press to the release.
+  const seconds = Math.max(1, (releasedAt - dragStart) / 1000);
   step(`${dragWrites.length} writes and ${fileChanges.length} file changes in a ${dragMs} ms drag; ` +
        `the value let go was in the file ${landedMs} ms after release`);
   assert.ok(dragWrites.length >= 3, 'the file follows the drag as it goes');
+  // Four a second, the first at once, and the value let go.
   assert.ok(dragWrites.length <= Math.floor(4 * seconds) + 1 + 1, `${dragWrites.length} writes in ${dragMs} ms`);
   assert.ok(fileChanges.length <= dragWrites.length, 'no file change without a write');
+  // Windows a little short of a second: the times are those at which this
+  // process heard of each request, a few ms off the page's own.
   for (const w of dragWrites) {
-    const inSecond = dragWrites.filter((o) => o.at >= w.at && o.at < w.at + 1000).length;
+    const inSecond = dragWrites.filter((o) => o.at >= w.at && o.at < w.at + 950).length;
     assert.ok(inSecond <= 5, `${inSecond} writes in the second after ${w.at - dragStart} ms`);
   }
   assert.equal(dragWrites.at(-1).value, 22, 'the last write is the value let go');
