@@ -63,11 +63,17 @@ const queue = createWriteQueue({
       notSaved(outcome);
       announce(outcome.label + ': not saved. ' + outcome.message, 'error');
     },
-    stale({ label }) {
-      for (const card of board.cards()) card.setBusy(false);
-      notice('The file changed on disk before your change to ' + label + ' was saved, so nothing was written. ' +
-             'The page now shows the file as it is; make the change again if you still want it.');
-      announce('Not saved: the file had changed', 'error');
+    // Said beside each control whose value was dropped, so that the next
+    // write of that control that lands (saved, above) takes the words back.
+    stale({ id, label, dropped }) {
+      for (const other of dropped || [id]) {
+        const card = board.card(other);
+        if (!card) continue;
+        if (!queue.moving(other)) card.setBusy(false);
+        card.setMessage('Not written: the file changed on disk first. This now shows the file\'s value; ' +
+                        'set it again to write yours.');
+      }
+      announce(label + ': not written, the file had changed on disk', 'error');
     },
     readFailed(status) { announce('Could not read the configuration (' + status + ')', 'error'); },
     noAccess() {

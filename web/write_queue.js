@@ -2,15 +2,21 @@
 // values the user sets, and tells the page (`view`) what came of each.
 //
 // - A control that moves writes at once, then at most once every `interval`
-//   ms per widget, and its last value always.
+//   ms per widget, and its last value always. Each write makes WezTerm read
+//   its configuration again, hence four a second at most while dragging.
+// - A write marked `settled` ends a gesture (a drag let go, a pick made): its
+//   value goes at once, without waiting for the interval; a value already on
+//   its way is not sent twice. Controls that reach the queue through callers
+//   passing only the value mark it with `settledWrite` instead.
 // - One request at a time: each write carries the version the previous
 //   answer produced, and a read never overlaps a write (a read that answered
 //   after a write would put the page back on an older version).
 // - 422 (the value was refused): the control goes back to the file's value
 //   and the message is reported; nothing was written.
 // - 409 (the file changed on disk first): nothing was written; every value
-//   still waiting is dropped, the page shows the file as it is now and the
-//   user is told to make the change again.
+//   still waiting is dropped, the page shows the file as it is now (the
+//   controls included) and `stale` names the widgets whose values were
+//   dropped. What the user sets after that is a new write on the new version.
 //
 // Plain code: no DOM. The API, the clock and the timer are handed in.
 //
@@ -20,13 +26,25 @@
 //         saved(outcome)         outcome: { id, widget, value, label, stillPending }
 //         refused(outcome)       ... plus `message`; the value was refused (422)
 //         failed(outcome)        ... plus `message`; any other failed write
-//         stale(outcome)         the file had changed (409); the document is shown
+//         stale(outcome)         the file had changed (409); the document is shown.
+//                                `dropped`: ids of every widget whose value was
+//                                not written (the refused one first)
 //         readFailed(status)     GET /api/config answered something else than 200
 //         noAccess()             ... answered 401 or 403
 //         unreachable()          ... got no answer
 import { same } from './values.js';
 
-export const WRITE_INTERVAL_MS = 100;
+export const WRITE_INTERVAL_MS = 250;
+
+// Set while `settledWrite` runs: the write it makes, however many callers it
+// passes through on its way here, ends a gesture.
+let settling = false;
+
+// Calls `write(value)` as a settled write (see above).
+export function settledWrite(write, value) {
+  settling = true;
+  try { write(value); } finally { settling = false; }
+}
 
 export function createWriteQueue({
   api,
@@ -37,8 +55,9 @@ export function createWriteQueue({
 }) {
   let doc = null;               // the document the page shows
   const pending = new Map();    // widget id -> latest value still to write
+  const due = new Set();        // widget ids whose waiting value goes without waiting
   const lastSent = new Map();   // widget id -> time of its last write
-  let inFlight = null;          // { id } of the write under way
+  let inFlight = null;          // { id, value } of the write under way
   let writeTimer = null;
   let refetchWanted = false;    // a new version was announced while writing
   let fetching = null;          // the read under way
@@ -75,10 +94,16 @@ export function createWriteQueue({
     return fetching;
   }
 
-  // Queues the latest value of a widget.
-  function write(id, value) {
-    pending.set(id, value);
-    view.busy(id, true);
+  // Queues the latest value of a widget. `settled`: the gesture is over, the
+  // value goes as soon as no other request is under way.
+  function write(id, value, { settled = settling } = {}) {
+    const waiting = pending.has(id);
+    if (settled && !waiting && inFlight && inFlight.id === id && same(inFlight.value, value)) return;
+    if (!waiting || !same(pending.get(id), value)) {
+      pending.set(id, value);
+      if (!waiting) view.busy(id, true);
+    }
+    if (settled) due.add(id); else due.delete(id);
     pump();
   }
 
@@ -87,9 +112,10 @@ export function createWriteQueue({
     const at = now();
     let soonest = Infinity;
     for (const [id, value] of pending) {
-      const ready = (lastSent.get(id) ?? -Infinity) + interval;
+      const ready = due.has(id) ? -Infinity : (lastSent.get(id) ?? -Infinity) + interval;
       if (ready <= at) {
         pending.delete(id);
+        due.delete(id);
         send(id, value);
         return;
       }
@@ -107,7 +133,7 @@ export function createWriteQueue({
       afterWrite();
       return;
     }
-    inFlight = { id };
+    inFlight = { id, value };
     lastSent.set(id, now());
     let result;
     try {
@@ -123,9 +149,11 @@ export function createWriteQueue({
       show(data, false);
       view.saved({ ...outcome, widget: findWidget(id), stillPending: pending.has(id) });
     } else if (status === 409) {
+      const dropped = [id, ...[...pending.keys()].filter((other) => other !== id)];
       pending.clear();
+      due.clear();
       if (data && data.widgets) show(data, true); else await refetch();
-      view.stale({ ...outcome, widget: findWidget(id), stillPending: false });
+      view.stale({ ...outcome, widget: findWidget(id), stillPending: pending.has(id), dropped });
     } else {
       const message = (data && data.error) ||
         (status === 422 ? 'The value was refused.' : status === 0 ? 'The server cannot be reached.' : 'Error ' + status + '.');

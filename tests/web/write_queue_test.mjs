@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { createApi } from '../../web/api.js';
-import { createWriteQueue } from '../../web/write_queue.js';
+import { createWriteQueue, settledWrite, WRITE_INTERVAL_MS } from '../../web/write_queue.js';
 
 const INTERVAL = 100;
 
@@ -371,4 +371,147 @@ test('widget ids are encoded into the path, values and versions sent as JSON', a
   queue.write('a/b c', 'y"z');
   await settle();
   assert.deepEqual(server.writes(), [{ method: 'PUT', path: '/api/widgets/a%2Fb%20c', body: { value: 'y"z', version: 'v1' } }]);
+});
+
+// A queue with the page's own interval, as WezTerm sees it: each write is a reload.
+async function setupDefault(values = { font_size: 13, line_height: 1 }) {
+  const server = fakeServer(doc('v1', values));
+  const clock = fakeClock();
+  const view = recordingView();
+  const queue = createWriteQueue({
+    api: createApi((path, init) => server.fetch(path, init)),
+    view, now: () => clock.now, setTimer: clock.setTimer,
+  });
+  await queue.refetch();
+  const sentAt = [];
+  const answer = server.respond;
+  server.respond = (request) => { if (request.method === 'PUT') sentAt.push(clock.now); return answer(request); };
+  return { server, clock, view, queue, sentAt };
+}
+
+test('a drag of 1.4 s writes at most four times a second, and the value let go at once', async () => {
+  assert.equal(WRITE_INTERVAL_MS, 250);
+  const { server, clock, queue, sentAt } = await setupDefault();
+  // A range's input events: one per pointer move, every 16 ms, each a new value.
+  let value = 13;
+  for (let t = 0; t < 1400; t += 16) {
+    value = value === 32 ? 8 : value + 1;
+    queue.write('font_size', value);
+    await clock.advance(16);
+  }
+  const releasedAt = clock.now;
+  queue.write('font_size', value, { settled: true });
+  await settle();
+  const writes = server.writes();
+  assert.equal(writes.at(-1).body.value, value, 'the value let go is written');
+  assert.equal(sentAt.at(-1), releasedAt, 'without waiting for the interval');
+  for (let start = 0; start < releasedAt; start += 50) {
+    const inSecond = sentAt.filter((t) => t >= start && t < start + 1000).length;
+    assert.ok(inSecond <= 5, `${inSecond} writes in the second from ${start} ms`);
+  }
+  for (let i = 1; i < sentAt.length - 1; i++) {
+    assert.ok(sentAt[i] - sentAt[i - 1] >= WRITE_INTERVAL_MS, `writes at ${sentAt[i - 1]} and ${sentAt[i]} ms`);
+  }
+  await clock.advance(2000);
+  assert.equal(server.writes().length, writes.length, 'nothing is written after the value let go');
+  assert.equal(queue.moving('font_size'), false);
+});
+
+test('a settled write waits only for the request under way, and is not sent twice', async () => {
+  const { server, clock, queue } = await setupDefault();
+  const gate = holdAnswers(server);
+  queue.write('font_size', 14);
+  await settle();
+  queue.write('font_size', 15);
+  queue.write('font_size', 15, { settled: true });
+  await settle();
+  assert.equal(gate.held.length, 1, 'one request at a time, even for a settled value');
+  await gate.release();
+  await settle();
+  assert.equal(clock.now, 0);
+  assert.deepEqual(gate.held.map((h) => h.request.body), [{ value: 15, version: 'v2' }],
+    'the settled value follows the answer at once');
+  await gate.release();
+
+  // Let go on the value already on its way: it is not sent again.
+  await clock.advance(1000);
+  queue.write('font_size', 16);
+  await settle();
+  queue.write('font_size', 16, { settled: true });
+  await gate.release();
+  await clock.advance(1000);
+  assert.deepEqual(server.writes().map((w) => w.body.value), [14, 15, 16]);
+});
+
+test('settledWrite marks the write made through callers that pass only the value', async () => {
+  const { server, clock, queue } = await setupDefault();
+  const control = (value) => queue.write('font_size', value);   // as a card passes it on
+  control(14);
+  await settle();
+  await clock.advance(10);
+  control(15);
+  await settle();
+  assert.equal(server.writes().length, 1, 'a move waits for the interval');
+  settledWrite(control, 15);
+  await settle();
+  assert.deepEqual(server.writes().map((w) => w.body.value), [14, 15]);
+  control(16);
+  await settle();
+  assert.equal(server.writes().length, 2, 'the mark lasts for that one write only');
+});
+
+test('a conflict during a drag: the page shows the file, later moves are new writes on its version', async () => {
+  const { server, clock, view, queue } = await setupDefault();
+  const gate = holdAnswers(server);
+  queue.write('font_size', 20);
+  await settle();
+  queue.write('font_size', 21);
+  queue.write('line_height', 1.4);
+  const onDisk = doc('v5', { font_size: 26, line_height: 1 });
+  view.events.length = 0;
+  await gate.release({ status: 409, data: onDisk });
+  await clock.advance(1000);
+
+  assert.equal(gate.held.length, 0, 'the values waiting at the conflict are not written');
+  assert.deepEqual(view.events.map((e) => e[0]), ['show', 'stale']);
+  assert.deepEqual(view.events[0], ['show', 'v5', true], 'every control shows the file');
+  const [[stale]] = view.of('stale');
+  assert.deepEqual(stale.dropped, ['font_size', 'line_height']);
+  assert.equal(stale.widget.value, 26, 'the file\'s value, which the control now shows');
+  assert.equal(queue.moving('font_size'), false);
+
+  // Letting go where the control now stands (the file's value) writes nothing.
+  queue.write('font_size', 26, { settled: true });
+  await settle();
+  assert.equal(gate.held.length, 0);
+
+  // The user moves again: a new write, on the version of the file on disk,
+  // and its success is what the page reports last.
+  view.events.length = 0;
+  queue.write('font_size', 24);
+  await settle();
+  assert.deepEqual(gate.held[0].request.body, { value: 24, version: 'v5' });
+  await gate.release();
+  assert.deepEqual(view.events.map((e) => e[0]), ['busy', 'show', 'saved']);
+  assert.equal(view.of('saved')[0][0].value, 24);
+  assert.equal(queue.document().widgets.find((w) => w.id === 'font_size').value, 24);
+  assert.deepEqual(server.writes().map((w) => w.body.value), [20, 24]);
+});
+
+test('a conflict answered without a document: a move made while the file is read is written after it', async () => {
+  const { server, clock, view, queue } = await setupDefault();
+  const gate = holdAnswers(server);
+  queue.write('font_size', 20);
+  await settle();
+  await gate.release({ status: 409, data: { error: 'stale' } });
+  assert.equal(gate.held[0].request.method, 'GET');
+  queue.write('font_size', 22);
+  await gate.release({ status: 200, data: doc('v9', { font_size: 26, line_height: 1 }) });
+  await settle();
+  const [[stale]] = view.of('stale');
+  assert.equal(stale.stillPending, true, 'the new move is not the one that was refused');
+  await clock.advance(WRITE_INTERVAL_MS);
+  assert.deepEqual(gate.held[0].request.body, { value: 22, version: 'v9' });
+  await gate.release();
+  assert.equal(view.events.at(-1)[0], 'saved');
 });

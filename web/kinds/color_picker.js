@@ -1,6 +1,9 @@
 // A colour: the browser's picker, the colour as text in the widget's format,
-// and an alpha slider when the format has alpha.
-import { el, fieldLabel, textField } from '../dom.js';
+// and an alpha slider when the format has alpha. Moving through the picker
+// or the alpha slider writes as a drag does; closing the picker or letting go
+// of the slider writes the colour at once.
+import { el, fieldLabel, keyedChanges, textField } from '../dom.js';
+import { settledWrite } from '../write_queue.js';
 import { clamp01, colorText, hexToRgb, rgbToHex } from './color_text.js';
 
 export const kind = 'color_picker';
@@ -35,9 +38,11 @@ export function build({ widget, controlId, describedBy, editable, write }) {
     paint();
     write(t);
   }
+  const settle = () => { if (text.value !== '') settledWrite(write, text.value); };
 
   picker.addEventListener('input', () => { rgb = hexToRgb(picker.value); compose(); });
-  const typed = textField(text, (value) => { if (value.trim() !== '') write(value.trim()); });
+  picker.addEventListener('change', settle);
+  const typed = textField(text, (value) => { if (value.trim() !== '') settledWrite(write, value.trim()); });
 
   const parts = [
     el('div', { class: 'color-pick' }, picker),
@@ -47,6 +52,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
     alpha = el('input', { type: 'range', id: alphaId, class: 'alpha', min: 0, max: 1, step: 0.01, disabled: !editable });
     alphaOut = el('output', { for: alphaId, class: 'alpha-value' });
     alpha.addEventListener('input', () => { a = Number(alpha.value); compose(); });
+    keyedChanges(alpha, settle);
     parts.push(el('div', { class: 'field alpha-field' }, fieldLabel(alphaId, 'Alpha'),
       el('div', { class: 'alpha-row' }, alpha, alphaOut)));
   }

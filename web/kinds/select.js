@@ -1,5 +1,10 @@
 // One of a list of texts; with allow_custom also any other text, typed.
-import { el, fieldLabel, textField } from '../dom.js';
+// A pick with the mouse is written at once; arrow keys on the closed list
+// write the option they stop on, once (see keyedChanges). A value of the file
+// that is none of the options is shown as it is, for the user to replace.
+import { el, fieldLabel, keyedChanges, textField } from '../dom.js';
+import { showValue } from '../values.js';
+import { settledWrite } from '../write_queue.js';
 
 export const kind = 'select';
 
@@ -11,7 +16,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
   const extra = el('option', { hidden: true });
   for (const option of options) select.append(el('option', { value: option, text: option }));
   select.append(extra);
-  select.addEventListener('change', () => write(select.value));
+  const picks = keyedChanges(select, () => settledWrite(write, select.value));
 
   const parts = [select];
   let custom = null;
@@ -24,25 +29,25 @@ export function build({ widget, controlId, describedBy, editable, write }) {
       autocomplete: 'off', placeholder: rd.placeholder || 'Any other value', 'aria-describedby': describedBy,
     });
     const datalist = el('datalist', { id: listId }, ...options.map((o) => el('option', { value: o })));
-    typed = textField(custom, (text) => { if (text !== '') write(text); });
+    typed = textField(custom, (text) => { if (text !== '') settledWrite(write, text); });
     parts.push(el('div', { class: 'field' }, fieldLabel(customId, 'Custom value'), custom, datalist));
   }
 
   return {
     root: el('div', { class: 'control select' }, ...parts),
     set(value) {
-      const text = typeof value === 'string' ? value : String(value);
+      const text = typeof value === 'string' ? value : showValue(value);
       if (options.includes(text)) {
         extra.hidden = true;
         select.value = text;
       } else {
         extra.value = text;
-        extra.textContent = text + ' (custom)';
+        extra.textContent = text + (rd.allow_custom ? ' (custom)' : ' (not one of the choices)');
         extra.hidden = false;
         select.value = text;
       }
       if (custom) custom.value = text;
     },
-    editing: typed.editing,
+    editing: () => picks.waiting() || typed.editing(),
   };
 }

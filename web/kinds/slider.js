@@ -1,63 +1,114 @@
 // A number between min and max: a range with a number box for the exact value.
-import { el, fieldLabel, textField } from '../dom.js';
+//
+// Dragging writes as it goes (the write queue keeps that to a few writes a
+// second) and the value let go at once. A typed number takes a decimal comma,
+// is fitted to the step and the range, and the box says so when it was
+// changed ("13.37 → 13.5, the step is 0.5"). A value of the file outside the
+// range is shown as it is in the box, the range pinned at its end, so that
+// the user can write a valid one.
+import { el, fieldLabel, keyedChanges, textField } from '../dom.js';
+import { fitTyped, formatNumber, parseTyped, sliderScale, widestValue } from '../numbers.js';
+import { settledWrite } from '../write_queue.js';
 
 export const kind = 'slider';
 
-function decimalsOf(step) {
-  const text = String(step);
-  const dot = text.indexOf('.');
-  return dot < 0 ? 0 : text.length - dot - 1;
-}
+const STEP_KEYS = { ArrowUp: 1, ArrowDown: -1, PageUp: 10, PageDown: -10 };
 
 export function build({ widget, controlId, describedBy, editable, write }) {
   const rd = (widget.render_data && widget.render_data.slider) || {};
-  const integer = Boolean(rd.is_integer);
-  const precision = integer ? 0 : (Number.isInteger(rd.precision) ? rd.precision : decimalsOf(rd.step));
-  const step = rd.step > 0 ? rd.step : (integer ? 1 : 'any');
-  const attrs = { min: rd.min, max: rd.max, step, disabled: !editable, 'aria-describedby': describedBy };
-  const range = el('input', { type: 'range', id: controlId, ...attrs });
+  const scale = sliderScale(rd);
   const numberId = controlId + '-number';
-  const number = el('input', { type: 'number', id: numberId, class: 'number', inputmode: integer ? 'numeric' : 'decimal', ...attrs });
-  const scale = el('div', { class: 'scale', 'aria-hidden': 'true' },
+  const noteId = controlId + '-note';
+  const attrs = { min: rd.min, max: rd.max, step: scale.step ?? 'any', disabled: !editable };
+  const range = el('input', { type: 'range', id: controlId, ...attrs, 'aria-describedby': describedBy });
+  const number = el('input', {
+    type: 'number', id: numberId, class: 'number', inputmode: scale.integer ? 'numeric' : 'decimal', ...attrs,
+    'aria-describedby': [describedBy, noteId].filter(Boolean).join(' '),
+  });
+  const note = el('span', { class: 'snap-note', id: noteId, 'aria-live': 'polite' });
+  const format = (n) => formatNumber(n, scale);
+  const scaleMarks = el('div', { class: 'scale', 'aria-hidden': 'true' },
     el('span', { text: format(rd.min) }), el('span', { text: format(rd.max) }));
 
-  function format(n) { return typeof n === 'number' ? n.toFixed(precision) : ''; }
-  function normalise(text) {
-    const n = Number(text);
-    if (text === '' || !Number.isFinite(n)) return null;
-    return integer ? Math.round(n) : Number(n.toFixed(precision));
-  }
+  // The value the control stands for: the file's, or the user's latest.
+  let current = null;
+
   function fill(n) {
-    const span = rd.max - rd.min;
-    const ratio = span > 0 ? Math.min(1, Math.max(0, (n - rd.min) / span)) : 0;
+    const span = scale.max - scale.min;
+    const ratio = span > 0 ? Math.min(1, Math.max(0, (n - scale.min) / span)) : 0;
     range.style.setProperty('--fill', (ratio * 100).toFixed(2) + '%');
   }
+  function show(n) {
+    current = n;
+    number.placeholder = '';
+    number.value = format(n);
+    number.style.setProperty('--chars', String(widestValue(scale, n)));
+    // The range pins a value outside it at its end by itself.
+    range.value = String(n);
+    fill(n);
+  }
+  function tell(text) { note.textContent = text; }
 
   range.addEventListener('input', () => {
-    const n = normalise(range.value);
-    if (n === null) return;
-    number.value = format(n);
-    fill(n);
+    const n = Number(Number(range.value).toFixed(scale.precision));
+    if (!Number.isFinite(n)) return;
+    show(n);
+    tell('');
     write(n);
   });
+  // Letting go of the range, or a keyboard step that has rested: written at once.
+  keyedChanges(range, () => { if (current !== null) settledWrite(write, current); });
+
+  // Typing with a decimal comma: the box's browser would read "1,25" as 125.
+  number.addEventListener('beforeinput', (event) => {
+    if (!event.data || !event.data.includes(',')) return;
+    event.preventDefault();
+    document.execCommand('insertText', false, event.data.replace(/,/g, '.'));
+  });
+  number.addEventListener('input', () => tell(''));
   const typed = textField(number, (text) => {
-    const n = normalise(text);
-    if (n === null) { number.value = format(Number(range.value)); return; }
-    if (n >= rd.min && n <= rd.max) { range.value = String(n); fill(n); }
-    number.value = format(n);
-    write(n);
+    const n = parseTyped(text);
+    if (n === null) {
+      if (current !== null) show(current);
+      tell('Type a number from ' + format(rd.min) + ' to ' + format(rd.max) + '.');
+      return;
+    }
+    const { value, note: why } = fitTyped(n, scale, text);
+    show(value);
+    tell(why);
+    settledWrite(write, value);
+  }, { escaped: () => { if (current !== null) show(current); tell(''); } });
+
+  // Arrow keys in the box step like the range, written as a drag is: the
+  // queue's interval keeps a held key to a few writes a second.
+  number.addEventListener('keydown', (event) => {
+    const steps = STEP_KEYS[event.key];
+    if (!steps || !editable || event.altKey || event.ctrlKey || event.metaKey) return;
+    event.preventDefault();
+    const from = parseTyped(number.value) ?? current ?? scale.min;
+    const size = scale.step ?? 10 ** -scale.precision;
+    const next = fitTyped(Math.min(scale.max, Math.max(scale.min, from + steps * size)), scale).value;
+    show(next);
+    tell('');
+    write(next);
   });
 
   return {
     root: el('div', { class: 'control slider' },
-      el('div', { class: 'range-wrap' }, range, scale),
+      el('div', { class: 'range-wrap' }, range, scaleMarks),
       fieldLabel(numberId, (widget.label || widget.key) + ', exact value', true),
-      number),
+      number,
+      note),
     set(value) {
-      if (typeof value !== 'number') return;
-      range.value = String(value);
-      number.value = format(value);
-      fill(value);
+      if (typeof value === 'number' && Number.isFinite(value)) {
+        show(value);
+        return;
+      }
+      // Not a number at all: the box shows the file's text until a number is set.
+      current = null;
+      number.value = '';
+      number.placeholder = String(value);
+      number.style.setProperty('--chars', String(Math.max(widestValue(scale), String(value).length)));
     },
     editing: typed.editing,
   };

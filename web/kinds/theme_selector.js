@@ -1,6 +1,8 @@
 // A theme by name: one tile per theme, previewing a terminal line in its
-// colours; with allow_custom also any other name, typed.
-import { domId, el, fieldLabel, textField } from '../dom.js';
+// colours; with allow_custom also any other name, typed. Arrow keys move
+// through the tiles and write the one they stop on, once (see keyedChanges).
+import { domId, el, fieldLabel, keyedChanges, textField } from '../dom.js';
+import { settledWrite } from '../write_queue.js';
 
 export const kind = 'theme_selector';
 
@@ -49,9 +51,13 @@ export function build({ widget, controlId, describedBy, editable, write }) {
   themes.forEach((theme, index) => {
     const id = index === 0 ? controlId : controlId + '-' + index;
     const radio = el('input', { type: 'radio', name, id, value: theme.name, disabled: !editable, class: 'theme-radio' });
-    radio.addEventListener('change', () => { if (radio.checked) write(theme.name); });
     radios.push(radio);
     grid.append(tile(theme, radio, id));
+  });
+
+  const picks = keyedChanges(grid, () => {
+    const chosen = radios.find((radio) => radio.checked);
+    if (chosen) settledWrite(write, chosen.value);
   });
 
   const parts = [grid];
@@ -63,7 +69,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
       type: 'text', id: customId, disabled: !editable, spellcheck: 'false', autocomplete: 'off',
       placeholder: 'Another theme name', 'aria-describedby': describedBy,
     });
-    typed = textField(custom, (text) => { if (text.trim() !== '') write(text.trim()); });
+    typed = textField(custom, (text) => { if (text.trim() !== '') settledWrite(write, text.trim()); });
     parts.push(el('div', { class: 'field custom-theme' }, fieldLabel(customId, 'Custom theme name'), custom));
   }
 
@@ -79,6 +85,6 @@ export function build({ widget, controlId, describedBy, editable, write }) {
       }
       if (custom) custom.value = found ? '' : String(value);
     },
-    editing: typed.editing,
+    editing: () => picks.waiting() || typed.editing(),
   };
 }

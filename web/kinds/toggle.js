@@ -1,5 +1,9 @@
-// On or off: a switch for a boolean setting.
+// On or off: a switch for a boolean setting. It writes true or false, by
+// click, Space or Enter. A value of the file that is not a boolean shows the
+// switch as neither, with the value beside it, until the user picks one.
 import { el } from '../dom.js';
+import { showValue } from '../values.js';
+import { settledWrite } from '../write_queue.js';
 
 export const kind = 'toggle';
 
@@ -10,12 +14,25 @@ export function build({ widget, controlId, describedBy, editable, write }) {
   });
   const state = el('span', { class: 'toggle-state', 'aria-hidden': 'true' });
   const show = (on) => { state.textContent = on ? (rd.on_label || 'On') : (rd.off_label || 'Off'); };
-  input.addEventListener('change', () => { show(input.checked); write(input.checked); });
+  input.addEventListener('change', () => {
+    input.indeterminate = false;
+    show(input.checked);
+    settledWrite(write, input.checked);
+  });
+  // A checkbox answers Space only; a switch answers Enter too.
+  input.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || event.repeat) return;
+    event.preventDefault();
+    input.click();
+  });
   return {
     root: el('div', { class: 'control toggle' }, input, state),
     set(value) {
+      const known = typeof value === 'boolean';
+      input.indeterminate = !known;
       input.checked = value === true;
-      show(input.checked);
+      if (known) show(value);
+      else state.textContent = showValue(value);
     },
     editing: () => false,
   };
