@@ -113,7 +113,7 @@ export function createPreview(root) {
 
     for (const side of ['left', 'right', 'top', 'bottom']) {
       const vertical = side === 'top' || side === 'bottom';
-      const cell = { cellWidth: '1ch', cellHeight: 'var(--t-cell-height)' };
+      const cell = { cellWidth: '1ch', cellHeight: '1lh' };
       const value = values.get('window_padding.' + side);
       prop('--t-pad-' + side, paddingLength(value, vertical, cell) ?? paddingLength(DEFAULTS.padding[side], vertical, cell));
     }
