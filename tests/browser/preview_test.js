@@ -130,6 +130,27 @@ function near(actual, expected, what) {
 
 const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
 
+// Screenshots of the preview and of the whole page, light and dark, wide
+// and narrow; the preview starts open only on a wide window.
+async function screenshots(s) {
+  for (const colorScheme of ['light', 'dark']) {
+    for (const width of [1200, 390]) {
+      const p = await s.newPage({ colorScheme, size: { width, height: 900 } });
+      await p.goto(s.address, { waitUntil: 'load' });
+      await p.waitForSelector('#preview .term-screen');
+      const open = await p.$eval('#preview details', (d) => d.open);
+      assert.equal(open, width > 760, `the preview starts ${width > 760 ? 'open' : 'closed'} at ${width} px`);
+      if (!open) await p.$eval('#preview summary', (summary) => summary.click());
+      await p.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+      const box = await p.$('#preview');
+      await box.screenshot({ path: path.join(shots, `preview-${colorScheme}-${width}.png`) });
+      await p.screenshot({ path: path.join(shots, `page-${colorScheme}-${width}.png`), fullPage: true });
+      assert.deepEqual(await s.cspViolations(p), []);
+      await p.close();
+    }
+  }
+}
+
 session('preview_test', { dialsmith, config: example }, async (s) => {
   const { page } = s;
   await page.waitForSelector('#preview .term-screen');
@@ -212,6 +233,11 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
   assert.equal(now.tabBarBg, rgb('#101018'));
   assert.equal(now.activeTabBg, rgb('#bd93f9'));
 
+  if (shots) {
+    s.step(`screenshots to ${shots}`);
+    await screenshots(s);
+  }
+
   s.step('typing another scheme into the scheme card paints its background at once');
   const field = await page.$('.control.color-scheme input');
   await field.click({ clickCount: 3 });
@@ -273,28 +299,7 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
   assert.equal(now.paddingLeft, '20px', 'the file\'s value once it lands');
   assert.equal(now.tabBar, 'none');
 
-  s.step('open on a wide window, closed on a narrow one');
-  assert.equal(await page.$eval('#preview details', (d) => d.open), true);
-
-  if (shots) {
-    for (const colorScheme of ['light', 'dark']) {
-      for (const width of [1200, 390]) {
-        const p = await s.newPage({ colorScheme, size: { width, height: 900 } });
-        await p.goto(s.address, { waitUntil: 'load' });
-        await p.waitForSelector('#preview .term-screen');
-        const open = await p.$eval('#preview details', (d) => d.open);
-        assert.equal(open, width > 760, `the preview starts ${width > 760 ? 'open' : 'closed'} at ${width} px`);
-        if (!open) await p.$eval('#preview summary', (summary) => summary.click());
-        await p.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
-        const box = await p.$('#preview');
-        await box.screenshot({ path: path.join(shots, `preview-${colorScheme}-${width}.png`) });
-        await p.screenshot({ path: path.join(shots, `page-${colorScheme}-${width}.png`), fullPage: true });
-        assert.deepEqual(await s.cspViolations(p), []);
-        await p.close();
-      }
-    }
-  }
-
+  assert.equal(await page.$eval('#preview details', (d) => d.open), true, 'open on a wide window');
   assert.deepEqual(s.problems, []);
   assert.deepEqual(await s.cspViolations(), []);
 });
