@@ -6,7 +6,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { FALLBACK, findScheme, isTransparent, looksLikeColour, resolvePalette, schemeColours } from '../../web/preview/palette.js';
+import {
+  FALLBACK, findScheme, isTransparent, looksLikeColour, resolvePalette, schemeColours, themeColours,
+} from '../../web/preview/palette.js';
 
 // Two catalogue entries as GET /api/schemes gives them.
 const DRACULA = {
@@ -128,6 +130,27 @@ test('a scheme by name or alias, case and all', () => {
   for (const [name, want] of cases) assert.equal(findScheme(catalogue, name), want, String(name));
   assert.equal(findScheme(null, 'Plain'), null, 'no catalogue yet');
   assert.equal(schemeColours(null), null);
+});
+
+test('a theme selector\'s theme as a scheme', () => {
+  const theme = {
+    name: 'gruvbox-dark', display_name: 'Gruvbox Dark',
+    colors: {
+      background: '#282828', foreground: '#ebdbb2', cursor: '#ebdbb2', selection: '#504945', black: '#282828',
+      red: '#cc241d', green: '#98971a', yellow: '#d79921', blue: '#458588', magenta: '#b16286', cyan: '#689d6a', white: '#a89984',
+    },
+  };
+  const p = resolvePalette(themeColours(theme), { 'colors.foreground': '#ffffff' });
+  assert.equal(p.background, '#282828');
+  assert.equal(p.foreground, '#ffffff', 'colors.* still wins');
+  assert.equal(p.cursor_bg, '#ebdbb2');
+  assert.equal(p.selection_bg, '#504945');
+  assert.deepEqual(p.ansi, ['#282828', '#cc241d', '#98971a', '#d79921', '#458588', '#b16286', '#689d6a', '#a89984']);
+  assert.deepEqual(p.brights, p.ansi, 'eight colours serve as the bright ones too');
+  const partial = resolvePalette(themeColours({ colors: { background: '#101010', red: '#ff0000' } }), {});
+  assert.equal(partial.background, '#101010');
+  assert.deepEqual(partial.ansi, FALLBACK.ansi, 'a theme missing some of the eight keeps the defaults');
+  assert.equal(themeColours({ name: 'no colours' }), null);
 });
 
 test('transparent colours (selection_fg keeps the text colour)', () => {

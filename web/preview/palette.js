@@ -82,6 +82,18 @@ export function schemeColours(scheme) {
   return out;
 }
 
+// A theme of the theme selector ({ name, display_name, colors: { background,
+// foreground, cursor, selection, black ... white } }) as scheme colours; it
+// names eight colours, which serve as the bright ones too.
+const THEME_ORDER = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
+export function themeColours(theme) {
+  const c = theme && theme.colors;
+  if (!c || typeof c !== 'object') return null;
+  const ansi = THEME_ORDER.map((name) => c[name]);
+  const eight = ansi.every((colour) => typeof colour === 'string');
+  return schemeColours({ ...c, ansi: eight ? ansi : undefined, brights: eight ? ansi : undefined });
+}
+
 // The catalogue entry called `name`, by its name or one of its aliases;
 // names are case-sensitive in WezTerm, so they are here.
 export function findScheme(catalogue, name) {

@@ -7,7 +7,7 @@
 // those that changed, so following a slider costs a style pass, no rebuild.
 import { schemeCatalogue } from '../kinds/choices.js';
 import { cursorStyle, fontFamily, fontPx, fontWeight, lineHeight, opacity, paddingLength, DEFAULTS } from './metrics.js';
-import { findScheme, isTransparent, resolvePalette } from './palette.js';
+import { findScheme, isTransparent, resolvePalette, themeColours } from './palette.js';
 import { createSettings, HOLD_MS } from './settings.js';
 import { buildTerminal } from './terminal.js';
 
@@ -35,6 +35,7 @@ export function createPreview(root) {
   let filePalette = null;     // the document's palette of the scheme the file names
   let fileScheme = null;      // ... and that name
   let userSchemes = [];       // schemes the file defines itself
+  let themes = [];            // a theme selector's own themes, when it holds color_scheme
   let catalogue = null;       // the built-in schemes, once fetched
   let asked = false;
   let lastScheme = null;      // what was painted, kept while the catalogue loads
@@ -68,6 +69,8 @@ export function createPreview(root) {
     if (name === fileScheme && filePalette) return filePalette;
     const own = userSchemes.find((s) => s && s.name === name);
     if (own) return own.palette || own;
+    const theme = themes.find((t) => t && (t.name === name || t.display_name === name));
+    if (theme) return themeColours(theme);
     if (!catalogue) { askCatalogue(); return undefined; }
     return findScheme(catalogue, name);
   }
@@ -152,6 +155,8 @@ export function createPreview(root) {
       fileScheme = widget ? settings.fileValue('color_scheme') : null;
       filePalette = (data && data.palette) || null;
       userSchemes = (data && Array.isArray(data.user_schemes)) ? data.user_schemes : [];
+      const selector = widget && widget.render_data && widget.render_data.theme_selector;
+      themes = (selector && Array.isArray(selector.available_themes)) ? selector.available_themes : [];
       // Fetched now, so that picking another scheme paints at once.
       if (widget) askCatalogue();
       paint();
