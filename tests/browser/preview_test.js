@@ -10,7 +10,9 @@
 //
 // Screenshots (light/dark, 1200 and 390 px wide) go to SCREENSHOT_DIR when
 // given. The time from an input event to the preview's new style is printed;
-// nothing asserts on it.
+// nothing asserts on it. With axe-core at hand (AXE_CORE = the path of
+// axe.min.js, or the package installed beside this test) the preview is
+// scanned by it too, light and dark.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -111,21 +113,47 @@ async function slide(card, value, read) {
 }
 
 // The time from an input event on the font size slider to the preview's new
-// computed font size, over several moves.
+// computed font size: ten sizes the page has not drawn yet (the browser
+// makes each new size of the font then), the same ten again.
 async function measure(page, card) {
-  const times = [];
-  for (let i = 0; i < 20; i += 1) {
-    const { ms } = await slide(card, 10 + (i % 10), 'fontSize');
-    times.push(ms);
+  const passes = [];
+  for (let pass = 0; pass < 2; pass += 1) {
+    const times = [];
+    for (const pt of [8, 9, 10, 11, 12, 14, 15, 16, 17, 18]) times.push((await slide(card, pt, 'fontSize')).ms);
+    times.sort((a, b) => a - b);
+    passes.push({ median: times[5], max: times[9] });
   }
-  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
-  times.sort((a, b) => a - b);
-  return { median: times[Math.floor(times.length / 2)], max: times[times.length - 1] };
+  return passes;
 }
 
 // A CSS pixel length within a twentieth of a pixel of `expected`.
 function near(actual, expected, what) {
   assert.ok(Math.abs(parseFloat(actual) - expected) < 0.05, `${what}: ${actual}, expected ${expected.toFixed(3)}px`);
+}
+
+// axe.min.js, when it can be found.
+function axeSource() {
+  let file = process.env.AXE_CORE;
+  if (!file) {
+    try { file = require.resolve('axe-core/axe.min.js'); } catch { return null; }
+  }
+  return fs.readFileSync(file, 'utf8');
+}
+
+// axe-core's findings on the preview, on a page of its own that lets the
+// scanner's script in past the page's CSP.
+async function scan(s, source, colorScheme) {
+  const p = await s.newPage({ colorScheme });
+  await p.setBypassCSP(true);
+  await p.goto(s.address, { waitUntil: 'load' });
+  await p.waitForSelector('#preview .term-screen');
+  await p.evaluate(source);
+  const found = await p.evaluate(async () => {
+    const result = await window.axe.run({ include: [['#preview']] }, { resultTypes: ['violations'] });
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+  await p.close();
+  return found;
 }
 
 const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
@@ -160,11 +188,13 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
     const root = document.getElementById('preview');
     return {
       hidden: root.querySelector('.preview-desk').getAttribute('aria-hidden'),
+      inert: root.querySelector('.preview-desk').inert,
       label: root.querySelector('summary').textContent.trim(),
       inlineStyles: root.querySelectorAll('.preview-desk [style]').length,
     };
   });
   assert.equal(a11y.hidden, 'true');
+  assert.equal(a11y.inert, true);
   assert.equal(a11y.label, 'Preview of the terminal with these settings');
   assert.equal(a11y.inlineStyles, 0, 'the mock-up is painted from the root\'s custom properties only');
 
@@ -183,9 +213,10 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
   const moved = await slide(fontSize, 20, 'fontSize');
   near(moved.seen, 20 * 4 / 3, 'the preview right after the input event');
   await s.until('font_size = 20 in the file', () => /config\.font_size = 20\n/.test(s.readConfig()));
-  const timing = await measure(page, fontSize);
-  console.log(`preview_test: input event -> preview style: median ${timing.median.toFixed(2)} ms, ` +
-    `max ${timing.max.toFixed(2)} ms over 20 moves`);
+  const [fresh, seen] = await measure(page, fontSize);
+  const ms = (t) => `median ${t.median.toFixed(2)} ms, max ${t.max.toFixed(2)} ms`;
+  console.log(`preview_test: input event -> preview style: new sizes ${ms(fresh)}; sizes drawn before ${ms(seen)}`);
+  await slide(fontSize, 19, 'fontSize');
   await s.until('the last move in the file', () => /config\.font_size = 19\n/.test(s.readConfig()));
   now = await look(page);
   near(now.fontSize, 19 * 4 / 3, 'after the writes: the file\'s answers do not pull the preview back');
@@ -232,6 +263,16 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
   assert.equal(now.tabBar, 'retro');
   assert.equal(now.tabBarBg, rgb('#101018'));
   assert.equal(now.activeTabBg, rgb('#bd93f9'));
+
+  const axe = axeSource();
+  if (axe) {
+    for (const colorScheme of ['light', 'dark']) {
+      s.step(`axe-core on the preview, ${colorScheme}`);
+      assert.deepEqual(await scan(s, axe, colorScheme), []);
+    }
+  } else {
+    s.step('axe-core not found: no accessibility scan (set AXE_CORE to axe.min.js)');
+  }
 
   if (shots) {
     s.step(`screenshots to ${shots}`);

@@ -2,7 +2,7 @@
 // pattern (so a see-through window shows), and the mock-up of a WezTerm
 // window with its tab strip and a short shell session. The colours and
 // sizes come later, from custom properties set on the preview's root; the
-// mock-up is hidden from screen readers, only its label is read.
+// mock-up is hidden from screen readers (and inert), only its label is read.
 import { el } from '../dom.js';
 
 // One line of the session as [text, classes] runs. Classes: aN an ANSI
@@ -48,7 +48,9 @@ export function buildTerminal() {
       el('span', { class: 'term-title', text: 'zsh — ~/src/app' })),
     tabs,
     screen);
-  const desk = el('div', { class: 'preview-desk', 'aria-hidden': 'true' }, window);
+  // Inert as well as hidden: nothing in it takes focus or a click, and
+  // checkers of text contrast leave the user's own colours alone.
+  const desk = el('div', { class: 'preview-desk', 'aria-hidden': 'true', inert: true }, window);
   const details = el('details', { class: 'preview' },
     el('summary', { class: 'preview-summary' },
       el('span', { class: 'preview-title', text: 'Preview' }),
