@@ -49,6 +49,8 @@ return {
   use_fancy_tab_bar = false,
   -- @ui:toggle() type=bool
   enable_tab_bar = true,
+  -- @ui:select(options="TITLE | RESIZE, RESIZE, INTEGRATED_BUTTONS | RESIZE, NONE") type=string
+  window_decorations = "TITLE | RESIZE",
   window_padding = {
     -- @ui:slider(min=0, max=64, step=1) type=int
     left = 8,
@@ -93,6 +95,7 @@ function look(page) {
       shape: root.dataset.cursorShape, blink: root.dataset.cursorBlink, tabBar: root.dataset.tabBar,
       cursorAnimation: cursor.animationName, cursorBackground: cursor.backgroundColor,
       tabsShown: getComputedStyle(root.querySelector('.term-tabs')).display !== 'none',
+      titleShown: getComputedStyle(root.querySelector('.term-titlebar')).display !== 'none',
     };
   });
 }
@@ -334,7 +337,15 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
   now = await look(page);
   assert.equal(now.tabBar, 'none');
   assert.equal(now.tabsShown, false);
-  await s.until('the last writes in the file', () => /enable_tab_bar = false,/.test(s.readConfig()));
+  assert.equal(now.titleShown, true);
+  const decorations = await s.card('window_decorations');
+  await decorations.$eval('select', (select) => {
+    select.value = 'RESIZE';
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  assert.equal((await look(page)).titleShown, false, 'no title bar without TITLE in window_decorations');
+  await s.until('the last writes in the file', () => /window_decorations = "RESIZE",/.test(s.readConfig()) &&
+    /enable_tab_bar = false,/.test(s.readConfig()));
   await s.sleep(300);
   now = await look(page);
   assert.equal(now.paddingLeft, '20px', 'the file\'s value once it lands');

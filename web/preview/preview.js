@@ -130,6 +130,11 @@ export function createPreview(root) {
     flag('cursorBlink', cursor.blink && rate > 0 ? 'on' : 'off');
     prop('--t-blink', (Number.isFinite(rate) && rate > 0 ? Math.round(rate * 2) : 1600) + 'ms');
 
+    // The system's title bar shows only while window_decorations asks for
+    // one ("TITLE | RESIZE" by default).
+    const decorations = values.get('window_decorations');
+    flag('titlebar', typeof decorations === 'string' && !/\bTITLE\b/.test(decorations) ? 'off' : 'on');
+
     const enabled = values.get('enable_tab_bar') !== false;
     flag('tabBar', !enabled ? 'none' : (values.get('use_fancy_tab_bar') === false ? 'retro' : 'fancy'));
     flag('tabBarAt', values.get('tab_bar_at_bottom') === true ? 'bottom' : 'top');
