@@ -203,8 +203,24 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
 
   s.step('the example: font size, line height, the scheme and colors.background');
   let now = await look(page);
-  near(now.fontSize, 13 * 4 / 3, '13 pt');
-  near(now.lineHeight, 13 * 4 / 3 * 1.15, 'line height 1.15');
+  // Pixels per point: real size (4/3) where the preview is wide enough, less
+  // in a narrow column; every size is drawn at the same scale.
+  const unit = parseFloat(now.fontSize) / 13;
+  const width = await page.$eval('#preview details', (d) => d.clientWidth);
+  console.log(`preview_test: ${unit.toFixed(3)} px per pt in a preview ${width} px wide`);
+  assert.ok(unit > 0.5 && unit <= 4 / 3 + 1e-3, `a scale of ${unit} px per pt`);
+  if (width >= 400) near(now.fontSize, 13 * 4 / 3, 'real size at 13 pt in a wide preview');
+  near(now.lineHeight, 13 * unit * 1.15, 'line height 1.15');
+  const column = await page.evaluate(() => {
+    const root = document.getElementById('preview');
+    const screen = root.querySelector('.term-screen');
+    root.style.width = '340px';
+    const seen = { fontSize: getComputedStyle(screen).fontSize, overflow: screen.scrollWidth - screen.clientWidth };
+    root.style.width = '';
+    return seen;
+  });
+  assert.ok(parseFloat(column.fontSize) < 13 * 4 / 3, `smaller in a column of 340 px (${column.fontSize})`);
+  assert.ok(column.overflow <= 0, `the session fits a column of 340 px at 13 pt (${column.overflow} px over)`);
   assert.equal(now.bg, '#1a1b26', 'colors.background wins over the scheme');
   const catalogue = await page.evaluate(() => fetch('/api/schemes').then((r) => r.json()));
   const scheme = (name) => catalogue.find((x) => x.name === name);
@@ -214,7 +230,7 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
   s.step('the font size slider moves the preview before the file changes');
   const fontSize = await s.card('config.font_size');
   const moved = await slide(fontSize, 20, 'fontSize');
-  near(moved.seen, 20 * 4 / 3, 'the preview right after the input event');
+  near(moved.seen, 20 * unit, 'the preview right after the input event');
   await s.until('font_size = 20 in the file', () => /config\.font_size = 20\n/.test(s.readConfig()));
   const [fresh, seen] = await measure(page, fontSize);
   const ms = (t) => `median ${t.median.toFixed(2)} ms, max ${t.max.toFixed(2)} ms`;
@@ -222,7 +238,7 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
   await slide(fontSize, 19, 'fontSize');
   await s.until('the last move in the file', () => /config\.font_size = 19\n/.test(s.readConfig()));
   now = await look(page);
-  near(now.fontSize, 19 * 4 / 3, 'after the writes: the file\'s answers do not pull the preview back');
+  near(now.fontSize, 19 * unit, 'after the writes: the file\'s answers do not pull the preview back');
 
   s.step('another scheme: colors.background still wins, the foreground and the ANSI colours follow');
   const schemeCard = await s.card('config.color_scheme');
@@ -246,11 +262,11 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
     const seen = await look(page);
     return seen.bg === '#282a36' && seen; // Dracula's own background: no colors.background here
   });
-  assert.equal(now.fontSize, '16px');
+  near(now.fontSize, 12 * unit, '12 pt');
   assert.match(now.fontFamily, /^"DejaVu Sans Mono", /);
   assert.equal(now.fontWeight, '700', 'the weight wezterm.font names');
   assert.equal(now.opacity, '0.9');
-  assert.equal(now.paddingLeft, '8px');
+  near(now.paddingLeft, 8 * 0.75 * unit, 'padding of 8 px, at the preview\'s scale');
   const cellWidth = await page.evaluate(() => {
     const probe = document.createElement('span');
     probe.textContent = 'MMMMMMMMMM';
@@ -325,7 +341,7 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
 
   s.step('padding, opacity and the tab bar follow too');
   const padding = await slide(await s.card('left'), 20, 'paddingLeft');
-  assert.equal(padding.seen, '20px');
+  near(padding.seen, 20 * 0.75 * unit, 'padding of 20 px');
   const opacityCard = await s.card('window_background_opacity');
   await slide(opacityCard, 0.5, 'fontSize');
   assert.equal((await look(page)).opacity, '0.5');
@@ -348,7 +364,7 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
     /enable_tab_bar = false,/.test(s.readConfig()));
   await s.sleep(300);
   now = await look(page);
-  assert.equal(now.paddingLeft, '20px', 'the file\'s value once it lands');
+  near(now.paddingLeft, 20 * 0.75 * unit, 'the file\'s value once it lands');
   assert.equal(now.tabBar, 'none');
 
   assert.equal(await page.$eval('#preview details', (d) => d.open), true, 'open on a wide window');

@@ -7,24 +7,24 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  cursorStyle, fontFamily, fontPx, fontWeight, lineHeight, MAX_FONT_PX, MIN_FONT_PX, opacity, paddingLength,
+  cursorStyle, fontFamily, fontPt, fontWeight, lineHeight, MAX_FONT_PT, MIN_FONT_PT, opacity, paddingLength,
 } from '../../web/preview/metrics.js';
 import { createSettings, flatten, HOLD_MS } from '../../web/preview/settings.js';
 
 test('window_padding sides as CSS lengths', () => {
-  const cell = { cellWidth: '1ch', cellHeight: '1lh' };
+  const cell = { cellWidth: '1ch', cellHeight: '1lh', pt: 'var(--pt)' };
   const cases = [
-    [8, false, '8px'],
-    [0, true, '0px'],
-    [2.5, false, '2.5px'],
-    ['5px', false, '5px'],
-    [' 5 px ', false, '5px'],
-    ['12', true, '12px'],
+    [8, false, 'calc(6 * var(--pt))'],
+    [0, true, 'calc(0 * var(--pt))'],
+    [2.5, false, 'calc(1.875 * var(--pt))'],
+    ['4px', false, 'calc(3 * var(--pt))'],
+    [' 4 px ', false, 'calc(3 * var(--pt))'],
+    ['12', true, 'calc(9 * var(--pt))'],
     ['1cell', false, 'calc(1 * 1ch)'],
     ['0.5cell', true, 'calc(0.5 * 1lh)'],
     ['.5cell', false, 'calc(0.5 * 1ch)'],
     ['2CELL', false, 'calc(2 * 1ch)'],
-    ['3pt', false, '4px'],
+    ['3pt', false, 'calc(3 * var(--pt))'],
     ['50%', true, '50%'],
     [-4, false, null],
     ['-1cell', false, null],
@@ -40,14 +40,13 @@ test('window_padding sides as CSS lengths', () => {
   }
 });
 
-test('font size in pixels: proportional, within the preview\'s range', () => {
+test('font size in points, within the preview\'s range', () => {
   const cases = [
-    [12, 16], [9, 12], [13.5, 18], ['15', 20],
-    [1, MIN_FONT_PX], [72, MAX_FONT_PX],
+    [12, 12], [9, 9], [13.5, 13.5], ['15', 15],
+    [1, MIN_FONT_PT], [72, MAX_FONT_PT],
     [0, null], [-3, null], ['big', null], [null, null], [Infinity, null],
   ];
-  for (const [pt, want] of cases) assert.equal(fontPx(pt), want, String(pt));
-  assert.ok(fontPx(14) > fontPx(13), 'a bigger size is bigger');
+  for (const [pt, want] of cases) assert.equal(fontPt(pt), want, String(pt));
 });
 
 test('line height, opacity', () => {

@@ -11,14 +11,20 @@ export const DEFAULTS = Object.freeze({
   cursor: 'SteadyBlock',
 });
 
-// Points to CSS pixels (96 per inch, 72 points per inch), kept within a
-// range the preview's column can hold; proportional inside it.
-export const MIN_FONT_PX = 6;
-export const MAX_FONT_PX = 28;
-export function fontPx(pt) {
+// The preview draws at a scale: CSS pixels per point, as tokens that CSS
+// resolves inside the preview (100cqi is the preview's width). At most real
+// size (96 px per inch, 72 pt per inch); less where the column is too narrow
+// for the session (31 cells of about 0.6 em, padding included) at 13 pt, so
+// every size shrinks by the same factor and stays in proportion.
+export const PX_PER_PT = 'min(1.3333px, (100cqi - 40px) / 242)';
+
+// Font sizes (pt) the preview draws, at the scale above.
+export const MIN_FONT_PT = 4.5;
+export const MAX_FONT_PT = 21;
+export function fontPt(pt) {
   const n = typeof pt === 'string' ? Number(pt) : pt;
   if (typeof n !== 'number' || !Number.isFinite(n) || n <= 0) return null;
-  return Math.min(MAX_FONT_PX, Math.max(MIN_FONT_PX, n * 4 / 3));
+  return Math.min(MAX_FONT_PT, Math.max(MIN_FONT_PT, n));
 }
 
 // A multiplier of the font's own height; CSS takes it unitless.
@@ -31,8 +37,9 @@ export function lineHeight(value) {
 // One side of window_padding as a CSS length. Numbers are pixels; text may
 // say "5px", "2pt", "1cell" (a cell is a character wide for left/right and
 // a line high for top/bottom) or "10%" (of the window). `cellWidth` and
-// `cellHeight` are CSS lengths of one cell.
-export function paddingLength(value, vertical, { cellWidth = '1ch', cellHeight = '1lh' } = {}) {
+// `cellHeight` are CSS lengths of one cell, `pt` of one point; pixels are
+// 3/4 of a point, so they scale with the font.
+export function paddingLength(value, vertical, { cellWidth = '1ch', cellHeight = '1lh', pt = '1pt' } = {}) {
   let amount;
   let unit;
   if (typeof value === 'number') {
@@ -49,8 +56,8 @@ export function paddingLength(value, vertical, { cellWidth = '1ch', cellHeight =
   if (!Number.isFinite(amount) || amount < 0) return null;
   const n = round(amount);
   switch (unit) {
-    case 'px': return n + 'px';
-    case 'pt': return round(amount * 4 / 3) + 'px';
+    case 'px': return 'calc(' + round(amount * 0.75) + ' * ' + pt + ')';
+    case 'pt': return 'calc(' + n + ' * ' + pt + ')';
     case '%': return n + '%';
     default: return 'calc(' + n + ' * ' + (vertical ? cellHeight : cellWidth) + ')';
   }

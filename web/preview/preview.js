@@ -6,7 +6,9 @@
 // a few data attributes on `root` (preview.css paints from them), and only
 // those that changed, so following a slider costs a style pass, no rebuild.
 import { schemeCatalogue } from '../kinds/choices.js';
-import { cursorStyle, fontFamily, fontPx, fontWeight, lineHeight, opacity, paddingLength, DEFAULTS } from './metrics.js';
+import {
+  cursorStyle, fontFamily, fontPt, fontWeight, lineHeight, opacity, paddingLength, DEFAULTS, PX_PER_PT,
+} from './metrics.js';
 import { findScheme, isTransparent, resolvePalette, themeColours } from './palette.js';
 import { createSettings, HOLD_MS } from './settings.js';
 import { buildTerminal } from './terminal.js';
@@ -107,8 +109,9 @@ export function createPreview(root) {
     prop('--t-tab-new-fg', tb.new_fg);
     prop('--t-titlebar', p.titlebar_bg);
 
-    const px = fontPx(values.get('font_size')) ?? fontPx(DEFAULTS.font_size);
-    prop('--t-font-size', round(px) + 'px');
+    prop('--t-pt', PX_PER_PT);
+    const pt = fontPt(values.get('font_size')) ?? DEFAULTS.font_size;
+    prop('--t-font-size', 'calc(' + pt + ' * var(--t-pt))');
     prop('--t-line-height', lineHeight(values.get('line_height')) ?? DEFAULTS.line_height);
     prop('--t-font', fontFamily(values.get('font') ?? values.get('font.family'), MONO));
     const weight = settings.widget('font');
@@ -116,7 +119,7 @@ export function createPreview(root) {
 
     for (const side of ['left', 'right', 'top', 'bottom']) {
       const vertical = side === 'top' || side === 'bottom';
-      const cell = { cellWidth: '1ch', cellHeight: '1lh' };
+      const cell = { cellWidth: '1ch', cellHeight: '1lh', pt: 'var(--t-pt)' };
       const value = values.get('window_padding.' + side);
       prop('--t-pad-' + side, paddingLength(value, vertical, cell) ?? paddingLength(DEFAULTS.padding[side], vertical, cell));
     }
@@ -139,8 +142,6 @@ export function createPreview(root) {
     flag('tabBar', !enabled ? 'none' : (values.get('use_fancy_tab_bar') === false ? 'retro' : 'fancy'));
     flag('tabBarAt', values.get('tab_bar_at_bottom') === true ? 'bottom' : 'top');
   }
-
-  function round(n) { return Math.round(n * 100) / 100; }
 
   // A value held past its time goes back to the file's; the preview is
   // painted again then, even if no document comes.
