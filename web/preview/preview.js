@@ -114,8 +114,11 @@ export function createPreview(root) {
     prop('--t-font-size', 'calc(' + pt + ' * var(--t-pt))');
     prop('--t-line-height', lineHeight(values.get('line_height')) ?? DEFAULTS.line_height);
     prop('--t-font', fontFamily(values.get('font') ?? values.get('font.family'), MONO));
-    const weight = settings.widget('font');
-    prop('--t-font-weight', fontWeight(weight && weight.render_data && weight.render_data.font && weight.render_data.font.weight));
+    // The weight comes with the file's wezterm.font(...); picking another
+    // family keeps it.
+    const font = settings.widget('font');
+    const fontData = font && font.render_data && font.render_data.font;
+    prop('--t-font-weight', fontWeight(fontData && fontData.weight));
 
     for (const side of ['left', 'right', 'top', 'bottom']) {
       const vertical = side === 'top' || side === 'bottom';
