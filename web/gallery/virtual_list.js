@@ -41,12 +41,21 @@ export function createVirtualList(options) {
   let current = null;        // key of the selected (current) item
   let active = -1;           // index of the active item
   let shown = new Map();     // key -> option element now in the DOM
+  let reusable = new Map();  // key -> option element of the previous layout
+  let rowNodes = new Map();  // row index -> its element now in the DOM
+  let painted = null;        // { from, to }: the rows in the DOM
   let frame = 0;
   let width = 0;
 
   const optionId = (index) => id + '-o' + index;
 
   function layout() {
+    // Option elements are kept for reuse; rows are built afresh.
+    reusable = shown;
+    shown = new Map();
+    rowNodes = new Map();
+    painted = null;
+    spacer.replaceChildren();
     rows = [];
     items = [];
     place = [];
@@ -88,9 +97,13 @@ export function createVirtualList(options) {
   function optionFor(index) {
     const item = items[index];
     const key = keyOf(item);
-    let node = shown.get(key);
-    if (!node) {
+    // An element is reused for the same item only: an item that changed
+    // (a palette learnt since) is drawn again.
+    let node = reusable.get(key);
+    if (!node || items[index] !== node.vItem) {
       node = el('div', { role: 'option', class: 'vlist-option' }, render(item));
+      node.dataset.key = key;
+      node.vItem = item;
       node.addEventListener('click', () => {
         const at = indexOf.get(key);
         if (at === undefined) return;
@@ -107,42 +120,61 @@ export function createVirtualList(options) {
     return node;
   }
 
-  // Puts the rows near the visible part into the DOM, reusing the options
-  // that stay.
+  // Puts the rows near the visible part into the DOM. Rows that stay are
+  // left alone, so a scroll within the same rows costs nothing and one that
+  // moves a row in or out touches that row only.
   function paint() {
     frame = 0;
     if (rows.length === 0) {
       spacer.replaceChildren();
+      rowNodes = new Map();
       shown = new Map();
+      painted = null;
       return;
     }
     const from = rowAt(Math.max(0, root.scrollTop - OVERSCAN_PX));
     const to = rowAt(root.scrollTop + (root.clientHeight || 400) + OVERSCAN_PX);
-    const next = new Map();
-    const children = [];
-    for (let r = from; r <= to; r += 1) {
-      const row = rows[r];
-      let node;
-      if (row.heading) {
-        // The heading is seen, not announced: each option in a file's own
-        // section says so in its own name.
-        node = el('div', { class: 'vlist-heading', role: 'none', 'aria-hidden': 'true', text: row.heading });
-      } else {
-        node = el('div', { class: 'vlist-row', role: 'none' });
-        node.style.gridTemplateColumns = `repeat(${columns}, minmax(0, 1fr))`;
-        node.style.gap = gap + 'px';
-        for (let k = 0; k < row.count; k += 1) {
-          const option = optionFor(row.first + k);
-          next.set(keyOf(items[row.first + k]), option);
-          node.append(option);
-        }
+    if (painted && painted.from === from && painted.to === to) return;
+    for (const [r, node] of rowNodes) {
+      if (r < from || r > to) {
+        node.remove();
+        rowNodes.delete(r);
+        for (const option of node.querySelectorAll('[role="option"]')) shown.delete(option.dataset.key);
       }
-      node.style.transform = `translateY(${row.top}px)`;
-      node.style.height = (row.heading ? row.height : row.height - gap) + 'px';
-      children.push(node);
     }
-    spacer.replaceChildren(...children);
-    shown = next;
+    const before = [];
+    const after = [];
+    const oldFirst = painted && rowNodes.size > 0 ? Math.max(from, painted.from) : Infinity;
+    for (let r = from; r <= to; r += 1) {
+      if (rowNodes.has(r)) continue;
+      const node = rowNode(rows[r]);
+      rowNodes.set(r, node);
+      (r < oldFirst ? before : after).push(node);
+    }
+    spacer.prepend(...before);
+    spacer.append(...after);
+    painted = { from, to };
+  }
+
+  function rowNode(row) {
+    let node;
+    if (row.heading) {
+      // The heading is seen, not announced: each option in a file's own
+      // section says so in its own name.
+      node = el('div', { class: 'vlist-heading', role: 'none', 'aria-hidden': 'true', text: row.heading });
+    } else {
+      node = el('div', { class: 'vlist-row', role: 'none' });
+      node.style.gridTemplateColumns = `repeat(${columns}, minmax(0, 1fr))`;
+      node.style.gap = gap + 'px';
+      for (let k = 0; k < row.count; k += 1) {
+        const option = optionFor(row.first + k);
+        shown.set(option.dataset.key, option);
+        node.append(option);
+      }
+    }
+    node.style.transform = `translateY(${row.top}px)`;
+    node.style.height = (row.heading ? row.height : row.height - gap) + 'px';
+    return node;
   }
 
   function schedule() {
