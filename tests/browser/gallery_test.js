@@ -100,6 +100,18 @@ async function settled(s, what, fileIs) {
   await s.sleep(150);
 }
 
+// Saves the window with the card of `key` at its top, once the status line
+// has faded.
+async function screenshot(s, key, file) {
+  s.step(`saving ${file}`);
+  await s.until('the status line to fade', () => s.page.$eval('#status', (n) => !n.classList.contains('visible')));
+  await (await s.card(key)).evaluate((card) => window.scrollTo(0, card.getBoundingClientRect().top + window.scrollY - 70));
+  await s.page.mouse.move(5, 5);
+  await s.sleep(300);
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  await s.page.screenshot({ path: file });
+}
+
 // Replaces the served file the way an editor saving it would.
 function rewrite(configPath, text) {
   const temporary = configPath + '.saving';
@@ -141,6 +153,8 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
   assert.equal(state.count, '1002 schemes', 'the built-in schemes and the file\'s own');
   assert.ok(state.rendered > 0 && state.rendered <= 120, `a bounded number of tiles in the DOM (${state.rendered})`);
   assert.equal(await page.$$eval('.scheme-tile', (tiles) => tiles.length), state.rendered);
+
+  if (galleryPng) await screenshot(s, 'config.color_scheme', galleryPng);
 
   step('Home: the file\'s own scheme comes first, under its own heading');
   await page.focus(SCHEME_LIST);
@@ -199,24 +213,35 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
   }, '.card[data-kind="color_scheme"] .chooser-search');
   const scrolling = await page.evaluate(async (selector) => {
     const list = document.querySelector(selector);
+    // What a frame costs here with nothing changing, for comparison.
+    const idle = [];
+    let before = performance.now();
+    for (let i = 0; i < 30; i += 1) {
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      const now = performance.now();
+      idle.push(now - before);
+      before = now;
+    }
+    idle.sort((a, b) => a - b);
     const long = [];
     const observer = new PerformanceObserver((entries) => { for (const e of entries.getEntries()) long.push(e.duration); });
-    observer.observe({ type: 'longtask' });
     // The list renders in an animation frame callback: each one is timed.
     const renders = [];
     const original = window.requestAnimationFrame;
+    const nextFrame = () => new Promise((resolve) => original(resolve));
     window.requestAnimationFrame = (callback) => original((time) => {
       const start = performance.now();
       callback(time);
       renders.push(performance.now() - start);
     });
+    observer.observe({ type: 'longtask' });
     const frames = [];
     let last = performance.now();
     let maxTiles = 0;
     list.scrollTop = 0;
     while (list.scrollTop + list.clientHeight < list.scrollHeight - 1) {
       list.scrollTop += 350;
-      await new Promise((resolve) => requestAnimationFrame(resolve));
+      await nextFrame();
       const now = performance.now();
       frames.push(now - last);
       last = now;
@@ -228,6 +253,7 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
     frames.sort((a, b) => a - b);
     renders.sort((a, b) => a - b);
     return {
+      idleFrame: idle[idle.length >> 1],
       renders: renders.length, medianRender: renders[renders.length >> 1], maxRender: renders[renders.length - 1],
       frames: frames.length, medianFrame: frames[frames.length >> 1], maxFrame: frames[frames.length - 1],
       longTasks: long.length, longest: long.length ? Math.max(...long) : 0, maxTiles,
@@ -240,7 +266,7 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
        `max ${ms(scrolling.maxRender)}`);
   step(`scrolling the whole list (${scrolling.frames} frames): median frame ${ms(scrolling.medianFrame)}, ` +
        `max frame ${ms(scrolling.maxFrame)}, long tasks ${scrolling.longTasks} (longest ${ms(scrolling.longest)}), ` +
-       `at most ${scrolling.maxTiles} tiles in the DOM`);
+       `at most ${scrolling.maxTiles} tiles in the DOM; an idle frame takes ${ms(scrolling.idleFrame)} (median) on this machine now`);
   assert.ok(scrolling.maxTiles <= 120, 'scrolling keeps the number of tiles bounded');
 
   step('arrow keys and Enter pick a scheme; the file changes by that literal only');
@@ -276,15 +302,6 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
   state = await until('My Theme marked current', () => listState(page, SCHEME_LIST).then((st) => st.selected === 'My Theme' && st));
   assert.ok(state.selectedVisible);
 
-  if (galleryPng) {
-    step(`saving ${galleryPng}`);
-    await page.focus(SCHEME_LIST);
-    await page.keyboard.press('ArrowDown');
-    await page.keyboard.press('ArrowRight');
-    await (await s.card('config.color_scheme')).evaluate((card) => window.scrollTo(0, card.getBoundingClientRect().top + window.scrollY - 70));
-    fs.mkdirSync(path.dirname(galleryPng), { recursive: true });
-    await page.screenshot({ path: galleryPng });
-  }
   step('Escape closes the gallery and gives the focus back to its button');
   await page.focus(SCHEME_LIST);
   await page.keyboard.press('Escape');
@@ -323,14 +340,10 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
   state = await until('the family marked', () => listState(page, FONT_LIST).then((st) => st.selected === 'DejaVu Sans Mono' && st));
 
   if (fontsPng) {
-    step(`saving ${fontsPng}`);
-    const search2 = await fontCard.$('.chooser-search');
-    await search2.click({ clickCount: 3 });
+    await (await fontCard.$('.chooser-search')).click({ clickCount: 3 });
     await page.keyboard.press('Backspace');
-    await fontCard.evaluate((card) => window.scrollTo(0, card.getBoundingClientRect().top + window.scrollY - 70));
     await page.focus(FONT_LIST);
-    fs.mkdirSync(path.dirname(fontsPng), { recursive: true });
-    await page.screenshot({ path: fontsPng });
+    await screenshot(s, 'config.font', fontsPng);
   }
 
   step('a family typed that is not installed here is written, and said to be missing');

@@ -77,7 +77,10 @@ export function createChooser(options) {
     const all = total();
     count.textContent = shown === all ? `${all} ${what}` : `${shown} of ${all} ${what}`;
     empty.hidden = shown > 0;
-    empty.textContent = shown > 0 ? '' : `No ${what} match “${saved.query.trim()}”.`;
+    const query = saved.query.trim();
+    empty.textContent = shown > 0 ? '' : (query || saved.filter !== (filters ? filters[0].value : null)
+      ? `No ${what} match${query ? ` “${query}”` : ''}.`
+      : `No ${what} to show.`);
     list.root.hidden = shown === 0;
   }
 

@@ -1,6 +1,6 @@
 // The font chooser: the families installed on this machine, monospaced ones
 // first, each name written in its own face (the browser runs where the
-// server does, so it has the same fonts), searchable, one per row.
+// server does, so it has the same fonts), searchable.
 import { el } from '../dom.js';
 import { createChooser } from './chooser.js';
 
@@ -33,9 +33,11 @@ export function createFontChooser({ id, widgetId, editable, pick }) {
     searchLabel: 'Search installed fonts by name',
     list: {
       label: 'Installed fonts',
-      minItemWidth: 100000, // one per row
-      rowHeight: 40,
+      minItemWidth: 300,
+      rowHeight: 46,
       headingHeight: 30,
+      gap: 6,
+      maxHeight: 'min(336px, 55vh)',
       keyOf: (item) => item.name,
       render: row,
     },

@@ -91,6 +91,7 @@ export function createSchemeGallery({ id, widgetId, editable, pick }) {
       rowHeight: 86,
       headingHeight: 34,
       gap: 10,
+      maxHeight: 'min(432px, 60vh)',
       keyOf: (item) => item.name,
       render: tile,
     },

@@ -13,6 +13,7 @@
 import { el } from '../dom.js';
 
 const OVERSCAN_PX = 240;
+const SPACER_MARGIN_PX = 6; // .vlist-spacer's margin in gallery.css
 
 // options:
 //   id            prefix of the option ids (unique on the page)
@@ -21,12 +22,13 @@ const OVERSCAN_PX = 240;
 //   rowHeight     height of an option row, gap included
 //   headingHeight height of a section heading row
 //   gap           space between options in a row
+//   maxHeight     the list's greatest height (CSS length)
 //   keyOf(item)   a unique text per item
 //   render(item)  the option's content (an element), made once per showing
 //   pick(item)    the user chose this item (click, Enter, Space)
 //   typed(event)  a printable key pressed on the list (to move to a search box)
 export function createVirtualList(options) {
-  const { id, label, minItemWidth, rowHeight, headingHeight, gap = 0, keyOf, render, pick, typed } = options;
+  const { id, label, minItemWidth, rowHeight, headingHeight, gap = 0, maxHeight, keyOf, render, pick, typed } = options;
   const spacer = el('div', { class: 'vlist-spacer', role: 'none' });
   const root = el('div', {
     class: 'vlist', id, role: 'listbox', tabindex: '0', 'aria-label': label, 'aria-orientation': 'vertical',
@@ -80,6 +82,8 @@ export function createVirtualList(options) {
       }
     }
     spacer.style.height = top + 'px';
+    // No taller than its rows: a short list leaves no empty box below it.
+    root.style.height = `min(${top + 2 * SPACER_MARGIN_PX}px, ${maxHeight})`;
   }
 
   // The first row whose bottom is below `y`.

@@ -93,6 +93,9 @@ export function build({ widget, controlId, describedBy, editable, write }) {
       sample,
       note,
       chooser.panel),
+    // Wide: the open list sits in a card of its own height, not beside one
+    // it would stretch.
+    wide: true,
     set(value, current) {
       const family = typeof value === 'string' ? value : String(value);
       if (!typed.editing()) input.value = family;
