@@ -163,6 +163,17 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
   assert.equal(state.active, 'My Theme');
   assert.deepEqual(state.headings.slice(0, 2), ['In this file', 'Built in']);
   assert.equal(state.names[0], 'My Theme');
+  assert.deepEqual(await page.$eval(SCHEME_LIST, (list) => {
+    const active = document.getElementById(list.getAttribute('aria-activedescendant'));
+    return [active.getAttribute('role'), active.getAttribute('aria-posinset'), active.getAttribute('aria-setsize')];
+  }), ['option', '1', '1002'], 'the active option is in the DOM and says where it stands in the whole list');
+
+  step('a letter typed on the list goes to the search box');
+  await page.keyboard.press('t');
+  assert.deepEqual(await page.evaluate(() => [document.activeElement.type, document.activeElement.value]), ['search', 't']);
+  await page.keyboard.press('Escape'); // clears the search, the gallery stays open
+  state = await listState(page, SCHEME_LIST);
+  assert.ok(state.open && state.count === '1002 schemes', 'Escape in a search with text clears it');
 
   step('searching narrows the tiles, by name and by alias, as you type');
   const search = await schemeCard.$('.chooser-search');

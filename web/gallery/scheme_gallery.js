@@ -26,10 +26,15 @@ export function paletteGradient(colours) {
     .join(', ') + ')';
 }
 
-function bar(colours) {
-  const span = el('span', { class: 'scheme-bar' });
-  span.style.background = paletteGradient(colours);
-  return span;
+const gradients = new WeakMap(); // palette -> [ansi, brights] as backgrounds, made once
+
+function bars(palette) {
+  if (!gradients.has(palette)) gradients.set(palette, [paletteGradient(palette.ansi), paletteGradient(palette.brights)]);
+  return gradients.get(palette).map((background) => {
+    const span = el('span', { class: 'scheme-bar' });
+    span.style.background = background;
+    return span;
+  });
 }
 
 function tile(item) {
@@ -41,8 +46,7 @@ function tile(item) {
   if (item.palette) {
     body.style.background = item.palette.background || '';
     body.style.color = item.palette.foreground || '';
-    body.append(el('span', { class: 'scheme-bars', 'aria-hidden': 'true' },
-      bar(item.palette.ansi), bar(item.palette.brights)));
+    body.append(el('span', { class: 'scheme-bars', 'aria-hidden': 'true' }, ...bars(item.palette)));
   } else {
     body.append(el('span', { class: 'scheme-note', 'aria-hidden': 'true', text: 'in this file' }));
   }
