@@ -301,11 +301,24 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
   assert.ok(state.open, 'the gallery stays open after a pick');
   assert.equal(await page.$eval('.card[data-kind="color_scheme"] .scheme-input', (input) => input.value), picked);
 
-  step('End, then a click on the file\'s own scheme');
+  step('End, PageUp and PageDown, ArrowUp over a heading, then a click on the file\'s own scheme');
   await page.focus(SCHEME_LIST);
   await page.keyboard.press('End');
   state = await listState(page, SCHEME_LIST);
   assert.equal(state.active, builtins[builtins.length - 1].name);
+  await page.keyboard.press('PageUp');
+  assert.notEqual((await listState(page, SCHEME_LIST)).active, state.active, 'PageUp moves up');
+  await page.keyboard.press('PageDown');
+  await page.keyboard.press('PageDown');
+  state = await listState(page, SCHEME_LIST);
+  const lastRow = builtins.length - ((builtins.length % columns) || columns);
+  assert.ok(builtins.findIndex((c) => c.name === state.active) >= lastRow, 'PageDown stops at the last row');
+  await page.keyboard.press('Home');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowUp');
+  assert.equal((await listState(page, SCHEME_LIST)).active, 'My Theme', 'ArrowUp goes over the heading back');
+  await page.keyboard.press('ArrowUp');
+  assert.equal((await listState(page, SCHEME_LIST)).active, 'My Theme', 'ArrowUp stops at the first row');
   await page.keyboard.press('Home');
   await s.click(await page.$(`${SCHEME_LIST} [role="option"]`));
   await settled(s, 'the file to hold My Theme',

@@ -218,13 +218,15 @@ export function createVirtualList(options) {
     else root.removeAttribute('aria-activedescendant');
   }
 
-  // The item in the row `step` rows away (item rows only), at the same column.
+  // The item in the row `step` rows away, at the same column: past a
+  // heading to the next section, and no further than the first or last row
+  // (every heading has a row of items after it).
   function vertical(step) {
     if (active < 0) return 0;
     const column = active - rows[place[active]].first;
-    let r = place[active] + step;
-    while (r >= 0 && r < rows.length && rows[r].heading) r += step;
-    if (r < 0 || r >= rows.length) return active;
+    const sign = step > 0 ? 1 : -1;
+    let r = Math.max(0, Math.min(rows.length - 1, place[active] + step));
+    while (rows[r].heading) r = r + sign >= 0 && r + sign < rows.length ? r + sign : r - sign;
     return rows[r].first + Math.min(column, rows[r].count - 1);
   }
 
