@@ -68,7 +68,7 @@ function replacedOnce(text, from, to) {
 function listState(page, selector) {
   return page.$eval(selector, (list) => {
     const chooser = list.closest('.chooser');
-    const nameOf = (option) => option && option.querySelector('.scheme-name, .font-name').textContent;
+    const nameOf = (option) => option && option.querySelector('.scheme-name, .font-name').firstChild.textContent;
     const options = [...list.querySelectorAll('[role="option"]')];
     const active = list.getAttribute('aria-activedescendant');
     const selected = options.find((o) => o.getAttribute('aria-selected') === 'true') || null;

@@ -13,7 +13,7 @@ import { createVirtualList } from './virtual_list.js';
 //   widgetId    key of `memory`
 //   memory      a Map shared by every build of the kind
 //   openText    the button's text
-//   what        a plural noun for the count ("schemes")
+//   what        the noun for the count, [one, many] ("scheme", "schemes")
 //   searchLabel the search box's label
 //   filters     optional [{ value, label }], the first one is the default
 //   list        options of createVirtualList (pick and typed are added here)
@@ -75,12 +75,13 @@ export function createChooser(options) {
   function refresh(keep = false) {
     const shown = list.show(sections(saved.query.trim().toLowerCase(), saved.filter), keep);
     const all = total();
-    count.textContent = shown === all ? `${all} ${what}` : `${shown} of ${all} ${what}`;
+    const noun = (n) => (n === 1 ? what[0] : what[1]);
+    count.textContent = shown === all ? `${all} ${noun(all)}` : `${shown} of ${all} ${noun(all)}`;
     empty.hidden = shown > 0;
     const query = saved.query.trim();
     empty.textContent = shown > 0 ? '' : (query || saved.filter !== (filters ? filters[0].value : null)
-      ? `No ${what} match${query ? ` “${query}”` : ''}.`
-      : `No ${what} to show.`);
+      ? `No ${what[1]} match${query ? ` “${query}”` : ''}.`
+      : `No ${what[1]} to show.`);
     list.root.hidden = shown === 0;
   }
 

@@ -29,7 +29,7 @@ export function createFontChooser({ id, widgetId, editable, pick }) {
     memory,
     editable,
     openText: 'Browse fonts',
-    what: 'fonts',
+    what: ['font', 'fonts'],
     searchLabel: 'Search installed fonts by name',
     list: {
       label: 'Installed fonts',

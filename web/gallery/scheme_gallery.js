@@ -39,10 +39,10 @@ function bars(palette) {
 
 function tile(item) {
   const head = el('span', { class: 'scheme-head' },
-    el('span', { class: 'scheme-name', text: item.name }),
+    el('span', { class: 'scheme-name' }, item.name,
+      item.own ? el('span', { class: 'visually-hidden', text: ', defined in this file' }) : null),
     el('span', { class: 'scheme-current', 'aria-hidden': 'true', text: 'current' }));
   const body = el('span', { class: 'scheme-tile' + (item.palette ? '' : ' no-palette') }, head);
-  if (item.own) body.append(el('span', { class: 'visually-hidden', text: ', defined in this file' }));
   if (item.palette) {
     body.style.background = item.palette.background || '';
     body.style.color = item.palette.foreground || '';
@@ -86,7 +86,7 @@ export function createSchemeGallery({ id, widgetId, editable, pick }) {
     memory,
     editable,
     openText: 'Browse schemes',
-    what: 'schemes',
+    what: ['scheme', 'schemes'],
     searchLabel: 'Search colour schemes by name',
     filters: TONES,
     list: {
