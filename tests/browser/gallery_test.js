@@ -386,6 +386,8 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
     ['light', { width: 390, height: 844 }, '/tmp/gallery-narrow.png'],
     ['dark', { width: 390, height: 844 }, '/tmp/fonts-narrow-dark.png']]) {
     const other = await s.newPage({ colorScheme: scheme, size });
+    if (size.width < 400) await other.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme },
+      { name: 'prefers-reduced-motion', value: 'reduce' }]);
     await other.goto(s.address, { waitUntil: 'load' });
     await other.waitForSelector('.card[data-kind="color_scheme"] .browse');
     const kindName = file.includes('fonts') ? 'font' : 'color_scheme';
@@ -395,6 +397,10 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
       (l) => l.querySelectorAll('[role="option"]').length > 0));
     await other.$eval(`.card[data-kind="${kindName}"]`, (card) => window.scrollTo(0, card.getBoundingClientRect().top + window.scrollY - 70));
     await other.screenshot({ path: file });
+    if (size.width < 400 && kindName === 'color_scheme') {
+      assert.equal(await other.$eval('.scheme-tile', (tile) => getComputedStyle(tile).transitionDuration), '0s',
+        'no moving tiles with reduced motion');
+    }
     const narrowOverflow = await other.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
     assert.equal(narrowOverflow, false, `no sideways scrolling at ${size.width} px`);
     assert.deepEqual(await s.cspViolations(other), []);
