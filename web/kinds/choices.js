@@ -13,11 +13,16 @@ function load(path, pick) {
   return cache.get(path);
 }
 
-// Family names, monospaced ones first.
-export const fontFamilies = () => load('/api/fonts', (body) => {
-  const fonts = Array.isArray(body.fonts) ? body.fonts : [];
-  return [...fonts.filter((f) => f.monospaced), ...fonts.filter((f) => !f.monospaced)].map((f) => f.name);
+// The installed families as { name, monospaced }, monospaced ones first.
+export const fontCatalogue = () => load('/api/fonts', (body) => {
+  const fonts = (Array.isArray(body.fonts) ? body.fonts : [])
+    .filter((f) => f && typeof f.name === 'string' && f.name !== '')
+    .map((f) => ({ name: f.name, monospaced: f.monospaced === true }));
+  return [...fonts.filter((f) => f.monospaced), ...fonts.filter((f) => !f.monospaced)];
 });
+
+// Family names, monospaced ones first.
+export const fontFamilies = () => fontCatalogue().then((fonts) => fonts.map((f) => f.name));
 
 // The built-in schemes as GET /api/schemes gives them: name, aliases, dark,
 // background, foreground, ansi[8], brights[8], author, origin.
