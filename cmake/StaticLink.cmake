@@ -28,6 +28,14 @@ set_target_properties(PkgConfig::LUA PROPERTIES
 
 add_link_options(-static-libstdc++ -static-libgcc)
 
+# The static libraries bring much the binary never calls (fontconfig's
+# whole stack among them): each function and datum in a section of its
+# own lets the linker drop what nothing reaches, and the symbol table,
+# which only a debugger reads, is left out. Together they keep the binary
+# under 8 MB.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections -s)
+
 # zlib (the server's gzip answers) from its static archive: FindZLIB takes
 # libz.a when this is set (CMake 3.24 and later).
 set(ZLIB_USE_STATIC_LIBS ON)

@@ -55,9 +55,11 @@ async function click(handle) {
 
 // Runs `body(s)` against a served copy of `config` (a path, or { name, text }).
 // `args` are extra arguments of `dialsmith serve`.
-function session(name, { dialsmith, config, args = [], wholeTestMs = 200000, viewport = { width: 1200, height: 900 } },
+function session(name, { dialsmith: program, config, args = [], wholeTestMs = 200000, viewport = { width: 1200, height: 900 } },
   body) {
   const puppeteer = loadPuppeteer(name);
+  // The server runs in the temporary folder: a relative path to it is made absolute first.
+  const dialsmith = path.resolve(program);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), `dialsmith-${name}-`));
   const configPath = path.join(work, 'wezterm.lua');
   if (typeof config === 'string') fs.copyFileSync(config, configPath);

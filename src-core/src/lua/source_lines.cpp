@@ -15,7 +15,12 @@ int long_bracket_level(std::string_view s, std::size_t at) {
   return -1;
 }
 
-std::string closing_bracket(int level) { return "]" + std::string(static_cast<std::size_t>(level), '=') + "]"; }
+std::string closing_bracket(int level) {
+  std::string out(static_cast<std::size_t>(level) + 2, '=');
+  out.front() = ']';
+  out.back() = ']';
+  return out;
+}
 
 }  // namespace
 

@@ -14,6 +14,17 @@
 namespace dialsmith_core::model::detail {
 namespace {
 
+// A name in single quotes, as the messages show names. (Built by appending:
+// "'" + std::string(...) trips a false -Wrestrict of GCC 12 at -O2.)
+std::string quote(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 2);
+  out += '\'';
+  out += name;
+  out += '\'';
+  return out;
+}
+
 std::string_view kind_words(lua::LiteralKind kind) {
   switch (kind) {
     case lua::LiteralKind::Number:
@@ -90,7 +101,7 @@ std::optional<ValueProblem> name_problem(const SettingReference& ref, const std:
       const std::size_t bar = rest.find('|');
       const std::string_view flag = trim_blanks(rest.substr(0, bar));
       if (std::ranges::find(ref.flags, flag) == ref.flags.end()) {
-        const std::string quoted = flag.empty() ? "an empty flag" : "'" + std::string(flag) + "'";
+        const std::string quoted = flag.empty() ? std::string("an empty flag") : quote(flag);
         return ValueProblem{"enum_value", std::string(written) + " is not a valid " + std::string(ref.path) + ": " +
                                               quoted + " is not one of its flags" +
                                               did_you_mean(suggestions.nearest(ref.path, flag, ref.flags))};
@@ -165,7 +176,7 @@ std::string did_you_mean_of(const Names& names) {
   std::string out = "; did you mean ";
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
-    out += "'" + std::string(names[i]) + "'";
+    out += quote(names[i]);
   }
   return out + "?";
 }
