@@ -9,6 +9,7 @@
 
 #include "dialsmith_core/decorator/parser.h"
 #include "dialsmith_core/lua/literal.h"
+#include "dialsmith_core/model/check.h"
 #include "dialsmith_core/model/config_model.h"
 #include "dialsmith_core/scan/scanner.h"
 #include "dialsmith_core/text/numbers.h"
@@ -222,6 +223,16 @@ EditResult<Planned> plan_one(const model::ConfigModel& config, const ChangeReque
     case ValueKind::Other:
       return edit_error(EditError::Kind::NotEditable, "the widget holds a list or a table, not one value",
                         request.key, entry.line);
+  }
+
+  // What WezTerm itself would refuse in the setting (a size without its
+  // unit, an enum word it does not know, a number past its hard limits) is
+  // refused here, whatever the decorator allows; a font call's family is
+  // judged by the font widget alone.
+  if (setting.path && !inside_call) {
+    if (std::optional<std::string> refused = model::refused_value(*setting.path, new_literal)) {
+      return edit_error(EditError::Kind::Refused, "WezTerm would refuse it: " + *refused, request.key, entry.line);
+    }
   }
 
   const std::string old_literal(text.substr(editable->offset, literal->length));

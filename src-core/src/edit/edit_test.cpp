@@ -397,10 +397,46 @@ TEST_F(PlanEditsTest, RoundTripOverTheExample) {
   round_trip(example);
 }
 
+// A decorator may allow any text, but what WezTerm would refuse in the
+// setting is refused before anything is written.
+TEST_F(PlanEditsTest, WhatWezTermRefusesIsRefused) {
+  const std::string text =
+      "-- <<TUNER-START>>\nconfig.window_padding = {\n  " + FREE_TEXT + "  left = '1cell',\n}\n" +
+      "-- @ui:select(options=\"Block, Bar\", allow_custom=true) type=string\nconfig.default_cursor_style = 'SteadyBlock'\n" +
+      "-- <<TUNER-END>>\n";
+  struct Case {
+    std::string key;
+    std::string value;
+    std::string refusal;  // empty: written
+  };
+  const Case cases[] = {
+      {"window_padding.left", "2px", ""},
+      {"window_padding.left", "0.5cell", ""},
+      {"window_padding.left", "50%", ""},
+      {"window_padding.left", "wide", "WezTerm would refuse it: "},
+      {"window_padding.left", "2 cells", "WezTerm would refuse it: "},
+      {"default_cursor_style", "BlinkingBar", ""},
+      {"default_cursor_style", "blinkingbar", "WezTerm would refuse it: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + "=" + c.value);
+    const std::vector<ChangeRequest> requests = {{c.key, c.value}};
+    const EditResult<EditPlan> plan = plan_edits(text, requests);
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(plan.has_value()) << plan.error().message;
+      EXPECT_NE(plan->new_text.find("'" + c.value + "'"), std::string::npos);
+    } else {
+      ASSERT_FALSE(plan.has_value());
+      EXPECT_EQ(plan.error().kind, EditError::Kind::Refused);
+      EXPECT_TRUE(plan.error().message.starts_with(c.refusal)) << plan.error().message;
+    }
+  }
+}
+
 TEST_F(PlanEditsTest, RoundTripOverATableStyleFile) {
   round_trip("\xEF\xBB\xBF-- <<TUNER-START>>\r\nreturn {\r\n  " + FONT_SIZE + "  font_size = 13, -- points\r\n  " +
-             LINE_HEIGHT + "  line_height = 1.15;\r\n  " + SCHEME + "  color_scheme = 'Dracula',\r\n  " + COLOR +
-             "  background = '#1a1b26' --[[ night ]]\r\n}\r\n-- <<TUNER-END>>");
+             LINE_HEIGHT + "  line_height = 1.15;\r\n  " + SCHEME + "  color_scheme = 'Dracula',\r\n  colors = {\r\n    " +
+             COLOR + "    background = '#1a1b26' --[[ night ]]\r\n  },\r\n}\r\n-- <<TUNER-END>>");
 }
 
 }  // namespace

@@ -205,6 +205,17 @@ std::vector<Finding> check_config(std::string_view text, const CheckOptions& opt
   return Checker(text, options).run();
 }
 
+std::optional<std::string> refused_value(std::string_view path, std::string_view literal_text) {
+  const SettingReference* ref = find_setting_reference(path);
+  if (ref == nullptr) return std::nullopt;
+  const auto literal = lua::read_literal(literal_text);
+  if (!literal) return std::nullopt;
+  detail::ValueSuggestions suggestions;
+  std::optional<detail::ValueProblem> problem = detail::value_problem(*ref, *literal, literal_text, suggestions);
+  if (!problem) return std::nullopt;
+  return std::move(problem->message);
+}
+
 std::string_view severity_word(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
 
 }  // namespace dialsmith_core::model

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,12 @@ struct CheckOptions {
 };
 
 std::vector<Finding> check_config(std::string_view text, const CheckOptions& options);
+
+// What WezTerm refuses in one literal (its Lua text) given for the setting
+// at `path`, by the value rules above: the message, or nullopt when WezTerm
+// takes it, the reference does not describe the path, or the text is not
+// one literal.
+std::optional<std::string> refused_value(std::string_view path, std::string_view literal_text);
 
 // "error" or "warning".
 std::string_view severity_word(Severity severity);
