@@ -72,10 +72,12 @@ export function createSections() {
   let pending = false;
   function markCurrent() {
     pending = false;
+    // Below the sticky bars, as the style sheet measures them.
+    const line = (parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--sticky-offset')) || 0) + 32;
     let current = null;
     for (const s of sections) {
       if (s.root.hidden) continue;
-      if (!current || s.root.getBoundingClientRect().top <= 120) current = s;
+      if (!current || s.root.getBoundingClientRect().top <= line) current = s;
     }
     for (const s of sections) {
       if (s === current) s.link.setAttribute('aria-current', 'location');
