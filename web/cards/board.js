@@ -121,7 +121,12 @@ export function createBoard(queue) {
       }
 
       const problems = renderProblems(next, { reveal, cardId: (id) => domId(id, 'card') });
-      for (const [id, card] of cards) card.setProblems(problemItems(problems.byWidget.get(id) || []));
+      // A value the decorator refuses is already said on the card, louder.
+      const refused = new Set((next.widgets || []).filter((w) => w.value_problem).map((w) => w.id));
+      for (const [id, card] of cards) {
+        const own = (problems.byWidget.get(id) || []).filter((p) => !(refused.has(id) && p.kind === 'widget_failed'));
+        card.setProblems(problemItems(own));
+      }
       if (problems.newlyFailed) announce('WezTerm cannot load this file', 'error');
       applyFilter();
     },
