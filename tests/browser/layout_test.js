@@ -148,8 +148,22 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
     }
   }
 
-  step('going to a section from the narrow menu');
+  step('hiding and showing the preview on a narrow window');
   await narrow.bringToFront();
+  const previewShown = () => narrow.$eval('#preview', (n) => getComputedStyle(n).display !== 'none');
+  assert.equal(await previewShown(), true, 'the preview is there at first');
+  await click(await narrow.$('#preview-toggle'));
+  assert.deepEqual([await previewShown(), await narrow.$eval('#preview-toggle', (n) => n.getAttribute('aria-expanded'))],
+    [false, 'false'], 'the button hides the preview and says so');
+  await click(await narrow.$('#preview-toggle'));
+  assert.equal(await previewShown(), true, 'and shows it again');
+
+  step('asking for less motion');
+  await narrow.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  const motion = await narrow.$eval('.card', (n) => parseFloat(getComputedStyle(n).transitionDuration));
+  assert.ok(motion < 0.001, `no transitions when the system asks for less motion (${motion} s)`);
+
+  step('going to a section from the narrow menu');
   await narrow.select('#section-select', 'section-other');
   await until('the "Other" heading focused', () =>
     narrow.evaluate(() => document.activeElement && document.activeElement.id === 'section-other-title'));
@@ -269,7 +283,8 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
     if (!h || !h.classList.contains('section-title') || h.firstChild.textContent !== name) return null;
     return h.getBoundingClientRect().top;
   }, target).then((top) => {
-    const still = top !== null && top === last;
+    // At rest near the top: a smooth scroll may not have begun at the first looks.
+    const still = top !== null && top === last && top < 400;
     last = top;
     return still ? top : null;
   }));
