@@ -80,6 +80,6 @@ export function renderProblems(doc, { reveal, cardId }) {
 
 // The problems of one widget, as its card shows them.
 export function problemItems(problems) {
-  return problems.map((p) => el('li', { class: 'card-problem' },
+  return problems.map((p) => el('li', { class: 'card-problem', 'data-kind': p.kind || 'problem' },
     el('span', { class: 'problem-kind', text: kindText(p) }), ' ', p.message || ''));
 }

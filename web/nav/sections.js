@@ -59,8 +59,17 @@ export function createSections() {
   const menu = byId('section-select');
   let sections = [];   // { name, id, root, heading, count, link, linkCount, option, cards: [{ id, root }] }
 
+  // The section last gone to stays the current one while it is in view,
+  // even when the page cannot scroll far enough to bring it to the top.
+  let chosen = null;
+  let chosenAt = 0;
+
   function go(section) {
-    if (section && !section.root.hidden) bringIntoView(section.heading);
+    if (!section || section.root.hidden) return;
+    chosen = section;
+    chosenAt = performance.now();
+    bringIntoView(section.heading);
+    markCurrent();
   }
 
   menu.addEventListener('change', () => {
@@ -79,6 +88,14 @@ export function createSections() {
       if (s.root.hidden) continue;
       if (!current || s.root.getBoundingClientRect().top <= line) current = s;
     }
+    if (chosen) {
+      // While the page scrolls there it is on its way; afterwards it must be
+      // in the upper half of the window.
+      const top = chosen.root.getBoundingClientRect().top;
+      const onTheWay = performance.now() - chosenAt < 1500;
+      if (!chosen.root.hidden && (onTheWay || (top >= 0 && top < window.innerHeight / 2))) current = chosen;
+      else chosen = null;
+    }
     for (const s of sections) {
       if (s === current) s.link.setAttribute('aria-current', 'location');
       else s.link.removeAttribute('aria-current');
@@ -92,6 +109,7 @@ export function createSections() {
     // Lays out the cards: `groups` from groupBySection, `cardOf(id)` the card
     // element of a widget.
     build(groups, cardOf) {
+      chosen = null;
       sections = groups.map(({ name, widgets }) => {
         const id = slug(name);
         const count = el('span', { class: 'section-count' });
@@ -138,6 +156,7 @@ export function createSections() {
     },
 
     clear() {
+      chosen = null;
       sections = [];
       container.replaceChildren();
       navList.replaceChildren();
