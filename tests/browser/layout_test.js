@@ -172,6 +172,32 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
   await narrow.close();
   await page.bringToFront();
 
+  // --- a value the decorator refuses (the document's value_problem) -------------------
+  step('showing a value the decorator refuses');
+  const refusing = await s.newPage();
+  const cookie = (await page.cookies()).map((c) => `${c.name}=${c.value}`).join('; ');
+  const refusal = 'value 40 is outside range [8, 32]';
+  await refusing.setRequestInterception(true);
+  refusing.on('request', async (request) => {
+    if (request.method() !== 'GET' || new URL(request.url()).pathname !== '/api/config') return request.continue();
+    const doc = await (await fetch(request.url(), { headers: { cookie } })).json();
+    for (const w of doc.widgets) if (w.key === 'config.font_size') w.value_problem = refusal;
+    return request.respond({ status: 200, contentType: 'application/json', body: JSON.stringify(doc) });
+  });
+  await refusing.goto(home, { waitUntil: 'load' });
+  await refusing.waitForSelector('.card');
+  const refused = await (await s.card('config.font_size', refusing)).evaluate((c) => {
+    const note = c.querySelector('.value-problem');
+    const range = c.querySelector('input[type="range"]');
+    return { text: note.textContent, shown: note.offsetParent !== null, enabled: !range.disabled,
+      described: range.getAttribute('aria-describedby').split(' ').includes(note.id) };
+  });
+  assert.deepEqual(refused, { text: refusal, shown: true, enabled: true, described: true },
+    'the card keeps its control and says what is wrong with the value');
+  await axe(refusing, 'page with a refused value');
+  await refusing.close();
+  await page.bringToFront();
+
   // --- the search --------------------------------------------------------------------
   step('searching with the keyboard');
   await page.evaluate(() => document.activeElement.blur());
