@@ -113,11 +113,12 @@ export function buildCard(widget, page) {
     ? el('p', { class: 'reason', text: 'Not editable here: ' + widget.not_editable_reason })
     : (!widget.enabled ? el('p', { class: 'reason', text: 'This widget is disabled in the file.' }) : null),
   control.root,
-  foot,
-  message);
+  message,
+  foot);
 
   let current = widget;
   let isChanged = false;
+  let marked = '';
   reset.addEventListener('click', () => {
     const start = page.openingValue(current.id);
     control.set(start, current);
@@ -160,6 +161,8 @@ export function buildCard(widget, page) {
     },
     // Marks the words of a search in the label and the key.
     mark(query) {
+      if (query === marked) return;
+      marked = query;
       showMarked(title, label, query);
       showMarked(key, widget.key, query);
     },
