@@ -138,6 +138,18 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
   assert.deepEqual(wideLayout, { nav: true, preview: true, previewWidth: 380 },
     'a wide window has the sections, the settings and the preview side by side');
 
+  for (const width of [820, 1000, 1180]) {
+    await page.setViewport({ width, height: 900 });
+    const middle = await page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect();
+      return { overflow: document.documentElement.scrollWidth - window.innerWidth,
+        navBeside: box('sections-nav').right <= box('main').left, previewBelow: box('preview').top >= box('main').bottom };
+    });
+    assert.deepEqual(middle, { overflow: 0, navBeside: true, previewBelow: true },
+      `at ${width} px the sections stay beside the settings and the preview goes below them`);
+  }
+  await page.setViewport({ width: 1200, height: 900 });
+
   if (docsDir) {
     for (const [p, name, fullPage] of [[dark, 'screenshot-dark.png', true], [narrow, 'screenshot-narrow.png', false]]) {
       step(`saving ${name}`);
