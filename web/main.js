@@ -7,7 +7,6 @@ import { createApi, listenEvents } from './api.js';
 import { createBoard } from './cards/board.js';
 import { byId } from './dom.js';
 import { createHistory } from './history.js';
-import { wirePreviewSlot } from './nav/preview_slot.js';
 import { createPreview } from './preview/preview.js';
 import { announce, notice, setConnection, wireNotice } from './status.js';
 import { showValue } from './values.js';
@@ -103,5 +102,4 @@ function listen() {
 }
 
 wireNotice();
-wirePreviewSlot();
 queue.refetch().then(listen);

@@ -143,10 +143,12 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
     const middle = await page.evaluate(() => {
       const box = (id) => document.getElementById(id).getBoundingClientRect();
       return { overflow: document.documentElement.scrollWidth - window.innerWidth,
-        navBeside: box('sections-nav').right <= box('main').left, previewBelow: box('preview').top >= box('main').bottom };
+        nav: getComputedStyle(document.getElementById('sections-nav')).display,
+        menu: getComputedStyle(document.querySelector('.section-menu')).display,
+        previewBeside: box('main').right <= box('preview').left };
     });
-    assert.deepEqual(middle, { overflow: 0, navBeside: true, previewBelow: true },
-      `at ${width} px the sections stay beside the settings and the preview goes below them`);
+    assert.deepEqual(middle, { overflow: 0, nav: 'none', menu: 'block', previewBeside: true },
+      `at ${width} px the preview stays beside the settings and a menu stands for the list of sections`);
   }
   await page.setViewport({ width: 1200, height: 900 });
 
@@ -160,16 +162,7 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
     }
   }
 
-  step('hiding and showing the preview on a narrow window');
   await narrow.bringToFront();
-  const previewShown = () => narrow.$eval('#preview', (n) => getComputedStyle(n).display !== 'none');
-  assert.equal(await previewShown(), true, 'the preview is there at first');
-  await click(await narrow.$('#preview-toggle'));
-  assert.deepEqual([await previewShown(), await narrow.$eval('#preview-toggle', (n) => n.getAttribute('aria-expanded'))],
-    [false, 'false'], 'the button hides the preview and says so');
-  await click(await narrow.$('#preview-toggle'));
-  assert.equal(await previewShown(), true, 'and shows it again');
-
   step('asking for less motion');
   await narrow.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
   const motion = await narrow.$eval('.card', (n) => parseFloat(getComputedStyle(n).transitionDuration));
