@@ -34,6 +34,7 @@ function bigConfig() {
   for (const s of toggles) lines.push('  -- @ui:toggle', `  ${s.name} = ${!s.default},`);
   lines.push('  -- @ui:slider(min=6, max=40, step=1) type=int', '  font_size = 15,');
   lines.push('  -- @ui:toggle', '  front_end = true,');
+  lines.push('  -- @ui:select(options="SteadyBar, BlinkingBar") type=string', '  default_cursor_style = "SteadyBar",');
   lines.push('  -- @ui:slider(min=0, max=100, step=1)', '  not_a_setting_at_all = 3,');
   lines.push('  -- <<TUNER-END>>', '}', '');
   return { text: lines.join('\n'), toggles: toggles.length };
@@ -76,7 +77,19 @@ const shown = (page) => page.evaluate(() => {
 });
 
 session('layout_test', { dialsmith, config: example }, async (s) => {
-  const { page, until, step, sleep, readConfig, configPath, click } = s;
+  const { page, until, step, sleep, readConfig, configPath } = s;
+  // The page scrolls smoothly to what a link goes to; a click waits until it
+  // has come to rest, or it may land where the element was a moment ago.
+  const atRest = async (p = page) => {
+    let last = null;
+    await until('the page at rest', async () => {
+      const y = await p.evaluate(() => window.scrollY);
+      const still = y === last;
+      last = y;
+      return still;
+    });
+  };
+  const click = async (handle, p = page) => { await atRest(p); await s.click(handle); };
   await until('the event stream', () => page.$eval('#connection', (n) => n.dataset.state === 'live'));
   const home = s.origin + '/';
 
@@ -293,7 +306,7 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
   // --- a large table-style configuration -------------------------------------------------
   step('serving a large table-style configuration');
   const big = bigConfig();
-  const total = big.toggles + 3;
+  const total = big.toggles + 4;
   assert.ok(total >= 60, `the large configuration has ${total} settings`);
   fs.writeFileSync(configPath, big.text);
   await until(`${total} cards`, async () => (await page.$$('.card')).length === total);
@@ -334,12 +347,16 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
     /no setting/, 'a warning shows on its card too');
   assert.equal(await frontEnd.$eval('.reset-default', (n) => n.hidden), true,
     'no reset to a default of another type than the control writes');
+  assert.deepEqual(await (await s.card('default_cursor_style')).evaluate((c) =>
+    [c.querySelector('.card-default').textContent, c.querySelector('.reset-default').hidden]),
+  ['Default: SteadyBlock', true], 'no reset to a default that is none of a closed list\'s options');
   await page.$eval('#search', (n) => { n.value = 'tab bar'; n.dispatchEvent(new Event('input', { bubbles: true })); });
   assert.equal(await frontEnd.evaluate((n) => n.hidden), true, 'the search hides the front_end card');
   await click(await page.evaluateHandle(() => [...document.querySelectorAll('.problem-link')]
     .find((a) => a.textContent.startsWith('Front end'))));
   await until('the front_end card shown and focused', () => frontEnd.evaluate((n) =>
     !n.hidden && document.activeElement === n));
+  await atRest();
   assert.equal(await page.$eval('#search', (n) => n.value), '', 'the link cleared the search that hid its card');
 
   step('a switch back to WezTerm\'s default');

@@ -24,7 +24,7 @@ export function parseDefault(lua) {
 }
 
 // Whether the card can write `def` for widget `w`: the same type as its
-// value, and inside a slider's range.
+// value, inside a slider's range, one of a closed list's options.
 function writable(def, w) {
   if (!def || !('value' in def)) return false;
   if (w.value !== null && w.value !== undefined && typeof w.value !== typeof def.value) return false;
@@ -32,6 +32,8 @@ function writable(def, w) {
   if (slider && typeof def.value === 'number' &&
       ((typeof slider.min === 'number' && def.value < slider.min) ||
        (typeof slider.max === 'number' && def.value > slider.max))) return false;
+  const select = w.kind === 'select' && w.render_data && w.render_data.select;
+  if (select && Array.isArray(select.options) && !select.allow_custom && !select.options.includes(def.value)) return false;
   return true;
 }
 
