@@ -50,7 +50,8 @@ const SPECIMENS = ['.theme-preview', '.term-window', '.scheme-strip', '[data-spe
 async function axe(page, what) {
   if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
   const violations = await page.evaluate(async (specimens) => {
-    const all = await window.axe.run(document, { resultTypes: ['violations'], rules: { 'color-contrast': { enabled: false } } });
+    const all = await window.axe.run(document,
+      { resultTypes: ['violations'], rules: { 'color-contrast': { enabled: false } } });
     const contrast = await window.axe.run({ include: [document], exclude: specimens.map((s) => [s]) },
       { resultTypes: ['violations'], runOnly: { type: 'rule', values: ['color-contrast'] } });
     return all.violations.concat(contrast.violations).map((v) => `${v.id} (${v.impact}): ${v.help}: ` +
@@ -99,7 +100,8 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
     .filter((h) => h.offsetParent !== null).map((h) => Number(h.tagName[1])));
   assert.equal(outline.filter((level) => level === 1).length, 1, 'one h1');
   assert.equal(outline[0], 1, 'the h1 comes first');
-  outline.forEach((level, i) => assert.ok(i === 0 || level <= outline[i - 1] + 1, `no heading level skipped (${outline})`));
+  outline.forEach((level, i) =>
+    assert.ok(i === 0 || level <= outline[i - 1] + 1, `no heading level skipped (${outline})`));
   const start = await shown(page);
   assert.deepEqual(start.sections, [['Fonts', 2, 2], ['Colours', 2, 2], ['Other', 1, 1]],
     'sections in their fixed order, "Other" last, with their counts');
@@ -234,17 +236,22 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
     { query: 'colors.background', keys: ['config.colors.background'], why: 'the written key' },
     { query: 'case-sensitive', keys: ['config.color_scheme'], why: 'the description' },
     { query: 'size points', keys: ['config.font_size'], why: 'every word, anywhere' },
-    { query: 'Colour', keys: ['config.color_scheme', 'config.colors.background'], why: 'the descriptions, in any case' },
+    { query: 'Colour', keys: ['config.color_scheme', 'config.colors.background'],
+      why: 'the descriptions, in any case' },
     { query: 'zzz', keys: [], why: 'nothing' },
   ];
   for (const { query, keys, why } of cases) {
-    await page.$eval('#search', (n, q) => { n.value = q; n.dispatchEvent(new Event('input', { bubbles: true })); }, query);
+    await page.$eval('#search', (n, q) => {
+      n.value = q;
+      n.dispatchEvent(new Event('input', { bubbles: true }));
+    }, query);
     const now = await shown(page);
     assert.deepEqual(now.keys, keys, `"${query}" finds by ${why}`);
     assert.equal(now.noMatch, keys.length === 0, `"${query}": the no-match message only when nothing matches`);
     for (const [name, count, cards] of now.sections) assert.equal(count, cards, `the ${name} count is what it shows`);
   }
-  assert.match(await page.$eval('#no-match', (n) => n.textContent), /No setting matches “zzz”/, 'the message names the query');
+  assert.match(await page.$eval('#no-match', (n) => n.textContent), /No setting matches “zzz”/,
+    'the message names the query');
   await page.focus('#search');
   await page.keyboard.press('Escape');
   const cleared = await page.evaluate(() => ({ value: document.getElementById('search').value,
@@ -273,7 +280,8 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
 
   step('showing the changed settings only');
   await click(await page.$('#changed-only'));
-  assert.equal(await page.$eval('#changed-only', (n) => n.getAttribute('aria-pressed')), 'true', 'the switch says it is on');
+  assert.equal(await page.$eval('#changed-only', (n) => n.getAttribute('aria-pressed')), 'true',
+    'the switch says it is on');
   const onlyChanged = await shown(page);
   assert.deepEqual([onlyChanged.keys, onlyChanged.nav], [['config.font_size'], [['Fonts', 1]]],
     'only the changed card, and the navigation counts it');

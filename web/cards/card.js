@@ -33,7 +33,8 @@ function writable(def, w) {
       ((typeof slider.min === 'number' && def.value < slider.min) ||
        (typeof slider.max === 'number' && def.value > slider.max))) return false;
   const select = w.kind === 'select' && w.render_data && w.render_data.select;
-  if (select && Array.isArray(select.options) && !select.allow_custom && !select.options.includes(def.value)) return false;
+  if (select && Array.isArray(select.options) && !select.allow_custom &&
+      !select.options.includes(def.value)) return false;
   return true;
 }
 

@@ -119,7 +119,8 @@ export function createSections() {
         const root = el('section', { class: 'settings-section', id, 'aria-labelledby': id + '-title' },
           heading, el('div', { class: 'section-cards' }, ...cards.map((c) => c.root)));
         const linkCount = el('span', { class: 'nav-count' });
-        const link = el('a', { class: 'nav-link', href: '#' + id }, el('span', { class: 'nav-name', text: name }), linkCount);
+        const link = el('a', { class: 'nav-link', href: '#' + id },
+          el('span', { class: 'nav-name', text: name }), linkCount);
         const section = { name, id, root, heading, count, link, linkCount, cards, item: el('li', {}, link),
           option: el('option', { value: id }) };
         link.addEventListener('click', (event) => { event.preventDefault(); go(section); });
