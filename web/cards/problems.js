@@ -41,9 +41,17 @@ function showBanner(message) {
 // Shows the problems of `doc`. `reveal(id)` brings the card of widget `id`
 // into view; `cardId(id)` is the element id of that card. Returns
 // { byWidget: Map(widget id -> [problem]), loadFailed: bool, newlyFailed: bool }.
+// The list is built again only when what it shows changes, so a link
+// keeps the focus across the updates of the file's values.
+let shown = { key: null, byWidget: new Map() };
+
 export function renderProblems(doc, { reveal, cardId }) {
   const widgets = doc.widgets || [];
   const problems = (doc.problems || []).slice();
+  const key = JSON.stringify([problems, widgets.map((w) => [w.id, w.line, w.decorator_line, w.key, w.label])]);
+  if (key === shown.key) {
+    return { byWidget: shown.byWidget, loadFailed: cannotLoad(problems) !== null, newlyFailed: false };
+  }
   const byWidget = new Map();
   const list = byId('problems-list');
   list.replaceChildren();
@@ -73,6 +81,7 @@ export function renderProblems(doc, { reveal, cardId }) {
   byId('problems-count').textContent = problems.length ? String(problems.length) : '';
   byId('problems').hidden = problems.length === 0;
 
+  shown = { key, byWidget };
   const message = cannotLoad(problems);
   const newlyFailed = showBanner(message);
   return { byWidget, loadFailed: message !== null, newlyFailed };
