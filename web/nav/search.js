@@ -1,6 +1,7 @@
 // Finding a setting: the search box above the settings and its "Changed
 // only" switch. A query is words; a widget matches when each word is in its
-// label, written key, WezTerm setting name, description or note, in any case.
+// label, written key, WezTerm setting name, description, note or section, in
+// any case.
 // `/` anywhere but in a field goes to the box, Escape there empties it and
 // leaves it.
 import { byId, el } from '../dom.js';
@@ -10,7 +11,7 @@ function words(query) {
 }
 
 function haystack(widget) {
-  return [widget.label, widget.key, widget.setting, widget.description, widget.tooltip]
+  return [widget.label, widget.key, widget.setting, widget.description, widget.tooltip, widget.category]
     .filter((part) => typeof part === 'string').join('\n').toLowerCase();
 }
 
