@@ -6,62 +6,24 @@
 //
 // Environment: CHROMIUM (default /usr/bin/chromium).
 //
-// Every wait is bounded; the server and the browser are stopped on every exit.
+// Every wait is bounded; the server and the browser are stopped on every exit
+// (see harness.js).
 'use strict';
 
 const assert = require('node:assert/strict');
-const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
-const os = require('node:os');
 const path = require('node:path');
+const { session, WAIT_MS } = require('./harness');
 
-let puppeteer;
-try {
-  puppeteer = require('puppeteer-core');
-} catch {
-  console.error('tuner_test: puppeteer-core is missing; run scripts/install-deps.sh (it runs npm ci in tests/browser)');
-  process.exit(1);
-}
-
-const [dialsmith, example, screenshotPath] = process.argv.slice(2);
-if (!dialsmith || !example) {
+const [program, example, screenshotPath] = process.argv.slice(2);
+if (!program || !example) {
   console.error('usage: tuner_test.js DIALSMITH EXAMPLE_LUA [SCREENSHOT_PNG]');
   process.exit(2);
 }
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const WAIT_MS = 20000;        // one step: a write reaching the file, an update reaching the page
-const WHOLE_TEST_MS = 200000; // the whole run, start-up of an instrumented build included
-
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dialsmith-browser-'));
-const configPath = path.join(work, 'wezterm.lua');
-fs.copyFileSync(example, configPath);
-const original = fs.readFileSync(configPath, 'utf8');
-
-let server = null;
-let serverOutput = '';
-let browser = null;
-
-const watchdog = setTimeout(() => fail(new Error(`the test did not finish within ${WHOLE_TEST_MS / 1000} s`)),
-  WHOLE_TEST_MS);
-
-function step(text) { console.log(`tuner_test: ${text}`); }
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Polls `probe` until it returns a truthy value; fails after WAIT_MS with `what`.
-async function until(what, probe, timeout = WAIT_MS) {
-  const deadline = Date.now() + timeout;
-  let last;
-  while (Date.now() < deadline) {
-    last = await probe();
-    if (last) return last;
-    await sleep(50);
-  }
-  throw new Error(`timed out waiting for ${what}`);
-}
-
-const readConfig = () => fs.readFileSync(configPath, 'utf8');
+// The server runs in the copy's folder: a relative path must not change meaning.
+const dialsmith = path.resolve(program);
+const original = fs.readFileSync(example, 'utf8');
 
 // The original text with the value text of each named assignment replaced.
 function withValues(text, replacements) {
@@ -72,43 +34,6 @@ function withValues(text, replacements) {
     out = out.replace(line, `${key} = ${to}\n`);
   }
   return out;
-}
-
-async function cleanup() {
-  if (browser) { await browser.close().catch(() => {}); browser = null; }
-  if (server && server.exitCode === null && server.signalCode === null) server.kill('SIGKILL');
-  fs.rmSync(work, { recursive: true, force: true });
-}
-
-async function fail(error) {
-  clearTimeout(watchdog);
-  console.error(`tuner_test: FAILED: ${error && error.stack ? error.stack : error}`);
-  if (serverOutput) console.error(`--- server output ---\n${serverOutput}`);
-  await cleanup();
-  process.exit(1);
-}
-
-function startServer() {
-  // Started in the copy's folder with a relative path, so the page (and the
-  // screenshot) shows "wezterm.lua" rather than a temporary path.
-  server = spawn(dialsmith, ['serve', 'wezterm.lua', '--port', '0'], {
-    cwd: work, stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, NO_COLOR: '1' },
-  });
-  server.stdout.on('data', (chunk) => { serverOutput += chunk; });
-  server.stderr.on('data', (chunk) => { serverOutput += chunk; });
-  return until('the address printed by `dialsmith serve`', () => {
-    if (server.exitCode !== null) throw new Error(`dialsmith serve exited with status ${server.exitCode}`);
-    const match = /http:\/\/127\.0\.0\.1:\d+\/\?token=[A-Za-z0-9._~%-]+/.exec(serverOutput);
-    return match && match[0];
-  }, 30000);
-}
-
-async function stopServer() {
-  const exited = new Promise((resolve) => server.once('exit', (code, signal) => resolve({ code, signal })));
-  server.kill('SIGTERM');
-  const result = await Promise.race([exited, sleep(WAIT_MS).then(() => null)]);
-  if (!result) throw new Error('dialsmith serve did not stop within 10 s of SIGTERM');
-  assert.deepEqual(result, { code: 0, signal: null }, 'dialsmith serve exits 0 on SIGTERM');
 }
 
 // One plain GET as sent, without the URL clean-up a browser does (so "/../"
@@ -125,77 +50,22 @@ function rawGet(origin, target) {
   });
 }
 
-// Clicks an element in the middle of the window, clear of the sticky top bar.
-async function click(handle) {
-  await handle.evaluate((node) => node.scrollIntoView({ block: 'center' }));
-  await handle.click();
-}
+session('tuner_test', { dialsmith, config: example }, async (s) => {
+  const { page, origin, configPath, readConfig, until, step, sleep, click, stopServer } = s;
+  const card = (p, key) => s.card(key, p);
 
-// The card of the widget whose key is `key`.
-async function card(page, key) {
-  const handles = await page.$$('.card');
-  for (const handle of handles) {
-    const text = await handle.$eval('.card-key', (node) => node.textContent).catch(() => null);
-    if (text === key) return handle;
-  }
-  throw new Error(`no card for ${key}`);
-}
-
-async function main() {
-  step(`serving a copy of ${example}`);
-  const address = await startServer();
-  const origin = new URL(address).origin;
-
-  const profile = path.join(work, 'profile');
-  browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    userDataDir: profile,
-    timeout: 30000,
-    protocolTimeout: 30000,
-    // Chromium keeps its own files (certificate store, caches) under HOME.
-    env: { ...process.env, HOME: work },
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
-  const page = await browser.newPage();
-  page.setDefaultTimeout(WAIT_MS);
-  await page.setViewport({ width: 1200, height: 900 });
-  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
-
-  // Everything the page reports that is not expected: console errors, script
-  // errors, CSP violations and requests to anywhere but its own server. The
-  // refused write below is expected to log one "status of 422" resource error.
-  const problems = [];
-  let refusedWrites = 0;
-  page.on('console', (message) => {
-    if (message.type() !== 'error' && message.type() !== 'warn') return;
-    const url = (message.location() && message.location().url) || '';
-    if (/status of 422/.test(message.text()) && url.startsWith(`${origin}/api/widgets/`)) { refusedWrites += 1; return; }
-    problems.push(`console ${message.type()}: ${message.text()} ${url}`);
-  });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   // The page's scripts are ES modules: the browser runs one only when it comes
   // with a JavaScript type, and each must come from the server's own files.
+  // Recorded over a second load, as the harness has loaded the page once.
   const scripts = [];
   page.on('response', (response) => {
     if (response.request().resourceType() !== 'script') return;
     scripts.push({ path: new URL(response.url()).pathname, status: response.status(),
       type: response.headers()['content-type'] || '' });
   });
-  page.on('request', (request) => {
-    const url = request.url();
-    if (!url.startsWith(`${origin}/`) && !url.startsWith('data:')) problems.push(`request outside the server: ${url}`);
-  });
-  await page.evaluateOnNewDocument(() => {
-    window.__cspViolations = [];
-    document.addEventListener('securitypolicyviolation', (event) => {
-      window.__cspViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
-    });
-  });
 
-  step('opening the page');
-  await page.goto(address, { waitUntil: 'load', timeout: 30000 });
+  step('opening the page again, recording its scripts');
+  await page.reload({ waitUntil: 'load', timeout: 30000 });
   await page.waitForSelector('.card[data-kind="theme_selector"]');
   assert.ok(!page.url().includes('token'), `the token leaves the address bar (${page.url()})`);
   await until('the event stream', () => page.$eval('#connection', (n) => n.dataset.state === 'live'));
@@ -325,7 +195,8 @@ async function main() {
   step('checking a narrow window');
   await page.setViewport({ width: 390, height: 800 });
   const narrow = await page.evaluate(() => ({
-    columns: getComputedStyle(document.getElementById('widgets')).gridTemplateColumns.split(' ').length,
+    columns: Math.max(...[...document.querySelectorAll('.section-cards')]
+      .map((n) => getComputedStyle(n).gridTemplateColumns.split(' ').length)),
     overflow: document.documentElement.scrollWidth - window.innerWidth,
   }));
   assert.deepEqual(narrow, { columns: 1, overflow: 0 }, 'a narrow window shows one column without sideways scrolling');
@@ -345,7 +216,6 @@ async function main() {
   await until('the control back on the file\'s value', () =>
     fontCard.$eval('input[type="number"]', (n) => n.value === '24'));
   assert.equal(readConfig(), before, 'a refused value leaves the file unchanged');
-  assert.equal(refusedWrites, 1, 'exactly one write was refused');
   step(`refused with: ${message}`);
 
   // --- a file that stops scanning shows its error, then recovers ---------------
@@ -388,15 +258,13 @@ async function main() {
 
   const violations = await page.evaluate(() => window.__cspViolations);
   assert.deepEqual(violations, [], 'no Content-Security-Policy violations');
-  assert.deepEqual(problems, [], 'no console errors, page errors or outside requests');
+  // The refused write above is expected to log one "status of 422" resource error.
+  const refusedWrite = (p) => /status of 422/.test(p) && p.includes(`${origin}/api/widgets/`);
+  assert.equal(s.problems.filter(refusedWrite).length, 1, 'exactly one write was refused');
+  assert.deepEqual(s.problems.filter((p) => !refusedWrite(p)), [],
+    'no console errors, page errors or outside requests');
 
-  await browser.close();
-  browser = null;
+  await s.browser.close();
   step('stopping the server');
   await stopServer();
-  clearTimeout(watchdog);
-  await cleanup();
-  step('passed');
-}
-
-main().catch(fail);
+});

@@ -1,8 +1,12 @@
 // The document on the page: the file name, the problems, the scan error and
-// one card per widget.
-import { byId } from '../dom.js';
+// one card per widget, in sections, filtered by the search.
+import { byId, domId } from '../dom.js';
+import { bringIntoView, createSections, groupBySection } from '../nav/sections.js';
+import { createSearch, matches } from '../nav/search.js';
+import { announce } from '../status.js';
+import { same } from '../values.js';
 import { buildCard } from './card.js';
-import { renderProblems } from './problems.js';
+import { problemItems, renderProblems } from './problems.js';
 
 // What the cards are built from, leaving out values; cards are rebuilt only
 // when this changes, so focus and typing survive ordinary updates.
@@ -11,7 +15,8 @@ function shapeOf(doc) {
   return JSON.stringify(doc.widgets.map((w) => {
     const rd = { ...(w.render_data && w.render_data[w.kind]) };
     delete rd.current_value; delete rd.current_theme; delete rd.parsed_color;
-    return [w.id, w.kind, w.key, w.label, w.tooltip, w.enabled, w.editable, w.not_editable_reason, w.line, rd];
+    return [w.id, w.kind, w.key, w.setting, w.label, w.tooltip, w.description, w.category, w.default,
+      w.documentation, w.enabled, w.editable, w.not_editable_reason, w.line, rd];
   }));
 }
 
@@ -20,40 +25,84 @@ export function createBoard(queue) {
   const initial = new Map();    // widget id -> value when the page first saw it
   const cards = new Map();      // widget id -> card (see buildCard)
   let shape = '';
+  let doc = { widgets: [], problems: [] };
+  let session = null;           // doc.session when the server keeps one
 
   const page = {
     write: (id, value) => queue.write(id, value),
     moving: (id) => queue.moving(id),
-    initialValue: (id) => initial.get(id),
+    // The session's own record wins over what this page happened to see first.
+    openingValue(id) {
+      if (session && session.opening && Object.hasOwn(session.opening, id)) return session.opening[id];
+      return initial.get(id);
+    },
+    isChanged(w) {
+      if (session && Array.isArray(session.yours)) return session.yours.includes(w.id);
+      return initial.has(w.id) && !same(w.value, initial.get(w.id));
+    },
   };
 
-  function rebuild(doc) {
+  const sections = createSections();
+  const search = createSearch(() => applyFilter());
+
+  // Shows the cards that match the search; a card holding the focus stays,
+  // so "Changed only" does not take away the card the user is resetting.
+  function applyFilter() {
+    const query = search.query();
+    const onlyChanged = search.changedOnly();
+    const inFocus = document.activeElement;
+    let visible = null;
+    if (search.active()) {
+      visible = new Set();
+      for (const w of doc.widgets || []) {
+        const card = cards.get(w.id);
+        if (!card) continue;
+        const keep = matches(w, query) && (!onlyChanged || card.changed());
+        if (keep || (inFocus && inFocus !== document.body && card.root.contains(inFocus) && !card.root.hidden)) {
+          visible.add(w.id);
+        }
+      }
+    }
+    for (const card of cards.values()) card.mark(query);
+    const shown = sections.filter(visible);
+    search.report(shown, cards.size);
+  }
+
+  // Brings a widget's card into view, clearing a filter that hides it.
+  function reveal(id) {
+    const card = cards.get(id);
+    if (!card) return;
+    if (card.root.hidden) search.clear();
+    bringIntoView(card.root);
+  }
+
+  function rebuild(next) {
     const focused = document.activeElement && document.activeElement.id;
-    const container = byId('widgets');
-    container.replaceChildren();
     cards.clear();
-    if (doc.error) return;
-    for (const w of doc.widgets) {
+    if (next.error) { sections.clear(); return; }
+    for (const w of next.widgets) {
       const card = buildCard(w, page);
       cards.set(w.id, card);
-      container.append(card.root);
       card.update(w, true);
     }
-    if (focused && byId(focused)) byId(focused).focus();
+    sections.build(groupBySection(next.widgets), (id) => cards.get(id).root);
+    if (focused && byId(focused)) byId(focused).focus({ preventScroll: true });
   }
 
   return {
     // Shows a document. `force` puts every control back to the file's value,
     // even one the user is moving.
     show(next, force) {
+      doc = next;
+      session = next.session && typeof next.session === 'object' ? next.session : null;
       byId('file').textContent = next.file || '';
       if (next.file) document.title = next.file + ' · dialsmith tuner';
-      renderProblems(next);
 
       const broken = Boolean(next.error);
       byId('scan-error').hidden = !broken;
       byId('scan-error-text').textContent = broken ? next.error : '';
       byId('widgets').hidden = broken;
+      byId('toolbar').hidden = broken || (next.widgets || []).length === 0;
       byId('empty').hidden = broken || next.widgets.length > 0;
 
       for (const w of next.widgets || []) {
@@ -70,6 +119,16 @@ export function createBoard(queue) {
           if (card) card.update(w, force || false);
         }
       }
+
+      const problems = renderProblems(next, { reveal, cardId: (id) => domId(id, 'card') });
+      // A value the decorator refuses is already said on the card, louder.
+      const refused = new Set((next.widgets || []).filter((w) => w.value_problem).map((w) => w.id));
+      for (const [id, card] of cards) {
+        const own = (problems.byWidget.get(id) || []).filter((p) => !(refused.has(id) && p.kind === 'widget_failed'));
+        card.setProblems(problemItems(own));
+      }
+      if (problems.newlyFailed) announce('WezTerm cannot load this file', 'error');
+      applyFilter();
     },
     card: (id) => cards.get(id),
     cards: () => cards.values(),
