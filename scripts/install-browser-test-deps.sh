@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the browser test's npm packages (puppeteer-core, pinned by
+# Installs the browser tests' npm packages (puppeteer-core and axe-core, pinned by
 # tests/browser/package-lock.json) with `npm ci`, only when node_modules is
 # missing or the lock file changed since the last install. puppeteer-core
 # downloads no browser: the test drives Debian's chromium.

@@ -398,8 +398,9 @@ session('gallery_test', { dialsmith, config: example }, async (s) => {
     await other.$eval(`.card[data-kind="${kindName}"]`, (card) => window.scrollTo(0, card.getBoundingClientRect().top + window.scrollY - 70));
     await other.screenshot({ path: file });
     if (size.width < 400 && kindName === 'color_scheme') {
-      assert.equal(await other.$eval('.scheme-tile', (tile) => getComputedStyle(tile).transitionDuration), '0s',
-        'no moving tiles with reduced motion');
+      // The page's reduced-motion rule shortens every transition to (almost) nothing.
+      const duration = await other.$eval('.scheme-tile', (tile) => getComputedStyle(tile).transitionDuration);
+      assert.ok(duration.split(',').every((d) => parseFloat(d) < 0.001), `no moving tiles with reduced motion (${duration})`);
     }
     const narrowOverflow = await other.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
     assert.equal(narrowOverflow, false, `no sideways scrolling at ${size.width} px`);

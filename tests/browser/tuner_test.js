@@ -65,6 +65,8 @@ session('tuner_test', { dialsmith, config: example }, async (s) => {
   });
 
   step('opening the page again, recording its scripts');
+  // Without the browser's cache: a revalidated file answers 304 without its type.
+  await page.setCacheEnabled(false);
   await page.reload({ waitUntil: 'load', timeout: 30000 });
   await page.waitForSelector('.card[data-kind="theme_selector"]');
   assert.ok(!page.url().includes('token'), `the token leaves the address bar (${page.url()})`);

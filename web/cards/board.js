@@ -14,7 +14,9 @@ function shapeOf(doc) {
   if (doc.error) return 'error';
   return JSON.stringify(doc.widgets.map((w) => {
     const rd = { ...(w.render_data && w.render_data[w.kind]) };
+    // What follows the value (a scheme's palette, a font's family) changes no control.
     delete rd.current_value; delete rd.current_theme; delete rd.parsed_color;
+    delete rd.palette; delete rd.known; delete rd.family;
     return [w.id, w.kind, w.key, w.setting, w.label, w.tooltip, w.description, w.category, w.default,
       w.documentation, w.enabled, w.editable, w.not_editable_reason, w.line, rd];
   }));
