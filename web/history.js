@@ -33,7 +33,9 @@ export function createHistory({ root, queue, api = createApi() }) {
   const revertText = el('span', { class: 'history-text', text: 'Revert all' });
   undoButton.append(el('span', { class: 'history-icon', 'aria-hidden': 'true', text: '↶' }), undoText);
   redoButton.append(el('span', { class: 'history-icon', 'aria-hidden': 'true', text: '↷' }), redoText);
-  revertButton.append(revertText);
+  const revertIcon = el('span', { class: 'history-icon history-revert-icon', 'aria-hidden': 'true', text: '⟲' });
+  const revertCount = el('span', { class: 'history-count', 'aria-hidden': 'true' });
+  revertButton.append(revertIcon, revertText, revertCount);
 
   const confirmText = el('p', { class: 'history-confirm-text', id: 'history-confirm-text' });
   const confirmYes = el('button', { type: 'button', class: 'button history-confirm-yes', text: 'Revert' });
@@ -68,7 +70,7 @@ export function createHistory({ root, queue, api = createApi() }) {
     redoButton.setAttribute('aria-label', redoButton.title);
     undoButton.disabled = busy || !undo;
     redoButton.disabled = busy || !redo;
-    revertText.textContent = yours ? 'Revert all (' + yours + ')' : 'Revert all';
+    revertCount.textContent = yours ? '(' + yours + ')' : '';
     revertButton.title = yours
       ? 'Put back the ' + (yours === 1 ? 'setting' : yours + ' settings') + ' you changed to their values at the start'
       : 'Nothing you changed to put back';

@@ -32,16 +32,21 @@ session('history_test', { dialsmith, config: example }, async (s) => {
     .map((c) => c.querySelector('.card-key').textContent).sort());
   const fileIs = (what, text) => until(what, () => s.readConfig() === text);
 
+  const steps = [];
+  page.on('request', (request) => {
+    if (request.method() === 'POST') steps.push(new URL(request.url()).pathname);
+  });
   await until('the event stream', () => page.$eval('#connection', (n) => n.dataset.state === 'live'));
   step('nothing to undo at the start');
   let [undo, redo, revert] = await buttons();
   assert.deepEqual([undo.disabled, redo.disabled, revert.disabled], [true, true, true], 'every button is disabled');
 
   step('changing two values through the page');
-  const fontNumber = await (await s.card('config.font_size')).$('input[type="number"]');
-  await fontNumber.click({ clickCount: 3 });
-  await fontNumber.type('20');
-  await fontNumber.press('Enter');
+  // The slider by keyboard: no text is typed, so the browser's own undo has
+  // nothing to take back when Ctrl+Z is pressed in a text field below.
+  const fontRange = await (await s.card('config.font_size')).$('input[type="range"]');
+  await fontRange.evaluate((n) => { n.scrollIntoView({ block: 'center' }); n.focus(); });
+  for (let i = 0; i < 7; ++i) await page.keyboard.press('ArrowRight');
   await fileIs('the font size written', withFont(opening, 20));
   const schemeSelect = await (await s.card('config.color_scheme')).$('select');
   await schemeSelect.select('Dracula (Official)');
@@ -65,12 +70,14 @@ session('history_test', { dialsmith, config: example }, async (s) => {
     ((await buttons())[1].label || '').startsWith('Redo Color scheme'));
 
   step('Ctrl+Z in a text field is the field\'s own');
-  await fontNumber.focus();
+  const colorText = await (await s.card('config.colors.background')).$('input.color-text');
+  await colorText.focus();
   await page.keyboard.down('Control');
   await page.keyboard.press('z');
   await page.keyboard.up('Control');
   await s.sleep(400);
-  assert.equal(s.readConfig(), withFont(opening, 20), 'the page did not undo from inside the number field');
+  assert.equal(s.readConfig(), withFont(opening, 20), 'the page did not undo from inside the text field');
+  assert.equal(steps.length, 1, 'no step was sent from inside the text field');
   await page.evaluate(() => document.activeElement && document.activeElement.blur());
 
   step('Ctrl+Shift+Z redoes it');
@@ -119,8 +126,8 @@ session('history_test', { dialsmith, config: example }, async (s) => {
   assert.match(await page.$eval('#status', (n) => n.textContent), /Reverted/, 'the status line says so');
 
   step('an editor change is not the page\'s: its undo refuses clearly');
-  await fontNumber.evaluate((n) => n.scrollIntoView({ block: 'center' }));
-  const fontAgain = await (await s.card('config.font_size')).$('input[type="number"]');
+    const fontAgain = await (await s.card('config.font_size')).$('input[type="number"]');
+  await fontAgain.evaluate((n) => n.scrollIntoView({ block: 'center' }));
   await fontAgain.click({ clickCount: 3 });
   await fontAgain.type('18');
   await fontAgain.press('Enter');
@@ -137,6 +144,9 @@ session('history_test', { dialsmith, config: example }, async (s) => {
   assert.equal(s.readConfig(), withFont(opening, 22), 'the editor\'s value stays');
   await until('nothing left to undo', async () => (await buttons())[0].disabled);
 
-  assert.deepEqual(s.problems, [], 'no console errors, page errors or outside requests');
+  // The refused undo above is the one answer that is not 200, and Chromium
+  // logs every such answer to the console; anything else is a fault.
+  const expected = /Failed to load resource: .* 409 \(Conflict\) http:\/\/127\.0\.0\.1:\d+\/api\/undo\s*$/;
+  assert.deepEqual(s.problems.filter((p) => !expected.test(p)), [], 'no console errors, page errors or outside requests');
   assert.deepEqual(await s.cspViolations(), [], 'no CSP violations');
 });
