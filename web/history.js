@@ -57,6 +57,7 @@ export function createHistory({ root, queue, api = createApi() }) {
   }
 
   function render() {
+    const focused = document.activeElement;
     root.hidden = !session;
     if (!session) return;
     const undo = newest(session.undo);
@@ -68,14 +69,23 @@ export function createHistory({ root, queue, api = createApi() }) {
     redoButton.title = redo ? 'Redo ' + redo.label + ' (Ctrl+Shift+Z)' : 'Nothing to redo';
     undoButton.setAttribute('aria-label', undoButton.title);
     redoButton.setAttribute('aria-label', redoButton.title);
-    undoButton.disabled = busy || !undo;
-    redoButton.disabled = busy || !redo;
+    // Not disabled while a step is under way (a click then is ignored): a
+    // button that lost its focus would leave a keyboard user nowhere.
+    undoButton.disabled = !undo;
+    redoButton.disabled = !redo;
     revertCount.textContent = yours ? '(' + yours + ')' : '';
     revertButton.title = yours
       ? 'Put back the ' + (yours === 1 ? 'setting' : yours + ' settings') + ' you changed to their values at the start'
       : 'Nothing you changed to put back';
-    revertButton.setAttribute('aria-label', revertButton.title);
-    revertButton.disabled = busy || !yours;
+    // The accessible name starts with the visible words, so speaking them works.
+    revertButton.setAttribute('aria-label', yours ? 'Revert all ' + yours + (yours === 1 ? ' change' : ' changes') : 'Revert all');
+    revertButton.disabled = !yours;
+    root.setAttribute('aria-busy', busy ? 'true' : 'false');
+    // The focused button has nothing left to do: the focus goes to one that has.
+    if (focused && focused.disabled && [undoButton, redoButton, revertButton].includes(focused)) {
+      const next = [undoButton, redoButton, revertButton].find((b) => !b.disabled);
+      if (next) next.focus();
+    }
     revertButton.dataset.count = String(yours);
     if (!yours && !confirm.hidden) closeConfirm(false);
   }
@@ -96,13 +106,24 @@ export function createHistory({ root, queue, api = createApi() }) {
     if (refocus) (revertButton.disabled ? undoButton : revertButton).focus();
   }
 
+  // Waits (a little) for the page's own writes under way, so a step pressed
+  // right after moving a control goes with the version that write produced.
+  async function writesSettled() {
+    for (let tries = 0; tries < 60; ++tries) {
+      const doc = queue.document();
+      if (!doc || !Array.isArray(doc.widgets) || !doc.widgets.some((w) => queue.moving(w.id))) return;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+
   // One step sent to the server; the page reads the outcome back through the queue.
   async function send(action) {
-    const doc = queue.document();
-    if (busy || !doc || !session) return;
-    const step = action === 'undo' ? newest(session.undo) : action === 'redo' ? newest(session.redo) : null;
+    if (busy || !queue.document() || !session) return;
     busy = true;
     render();
+    await writesSettled();
+    const doc = queue.document();
+    const step = action === 'undo' ? newest(session.undo) : action === 'redo' ? newest(session.redo) : null;
     let result;
     try {
       result = await api.step(action, doc.version);
