@@ -3,6 +3,9 @@
 //   PUT /api/widgets/{id}   {"value", "version"} -> 200 new document, 422 {"error"},
 //                           409 current document (the file changed meanwhile)
 //   GET /api/events         Server-Sent Events, "version" on every new content
+//   POST /api/undo, /api/redo, /api/revert   {"version"} -> 200 new document,
+//                           409 current document (stale) or {"error", "session"}
+//                           (changed elsewhere since), 404 {"error"}: nothing to do
 // The token of the address arrives as a cookie set with the page itself, so
 // every request here carries it without the script ever seeing it.
 //
@@ -26,6 +29,8 @@ export function createApi(fetchImpl = (...args) => fetch(...args)) {
     request,
     getConfig: () => request('GET', '/api/config'),
     putWidget: (id, value, version) => request('PUT', '/api/widgets/' + encodeURIComponent(id), { value, version }),
+    // `action`: 'undo', 'redo' or 'revert'.
+    step: (action, version) => request('POST', '/api/' + action, { version }),
   };
 }
 

@@ -213,6 +213,10 @@ Response Api::handle(const Request& request) const {
     if (!id) return error(400, "the widget id in the path is not well encoded");
     return put_widget(request, *id);
   }
+  if (path == "/api/undo" || path == "/api/redo" || path == "/api/revert") {
+    if (request.method != "POST") return not_allowed("POST");
+    return history_step(request, path.substr(5));
+  }
   return error(404, "no such API route");
 }
 
@@ -281,6 +285,56 @@ Response Api::put_widget(const Request& request, std::string_view id) const {
     case Kind::Failed:
       serve_log()->error("{}: writing failed: {}", outcome.key, outcome.error->message);
       return respond(500, JSON_TYPE, error_json(outcome.error->message, outcome.version));
+  }
+  return error(500, "unexpected outcome");
+}
+
+namespace {
+
+// The answer to a step that did not go through: its reason, the version and
+// the session as they are now.
+Response step_error(int status, const StepOutcome& outcome) {
+  return respond(status, JSON_TYPE, with_session(error_json(outcome.message, outcome.version), outcome.session));
+}
+
+}  // namespace
+
+Response Api::history_step(const Request& request, std::string_view action) const {
+  const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+  if (body.is_discarded()) return error(400, "the request body is not JSON");
+  if (!body.is_object()) return error(400, "the request body must be a JSON object");
+  const auto version_member = body.find("version");
+  if (version_member == body.end() || !version_member->is_string()) {
+    return error(400, "the request body has no \"version\" text");
+  }
+  const std::string& version = version_member->get_ref<const std::string&>();
+  StepOutcome outcome = action == "revert" ? state_.revert(version)
+                        : action == "undo" ? state_.step(Direction::Undo, version)
+                                           : state_.step(Direction::Redo, version);
+  using Kind = StepOutcome::Kind;
+  switch (outcome.kind) {
+    case Kind::Written:
+      for (const auto& change : outcome.changes) {
+        serve_log()->info("{}: {} \u2192 {} ({})", change.key, change.old_literal, change.new_literal, action);
+      }
+      if (changed_) changed_();
+      return respond(200, JSON_TYPE, std::move(outcome.document));
+    case Kind::Unchanged:
+      return respond(200, JSON_TYPE, std::move(outcome.document));
+    case Kind::Stale:
+      if (changed_) changed_();
+      return respond(409, JSON_TYPE, std::move(outcome.document));
+    case Kind::Nothing:
+      return step_error(404, outcome);
+    case Kind::Diverged:
+      serve_log()->warn("{} refused: {}", action, outcome.message);
+      return step_error(409, outcome);
+    case Kind::Refused:
+      serve_log()->warn("{} refused: {}", action, outcome.message);
+      return step_error(422, outcome);
+    case Kind::Failed:
+      serve_log()->error("{} failed: {}", action, outcome.message);
+      return step_error(500, outcome);
   }
   return error(500, "unexpected outcome");
 }

@@ -2,8 +2,17 @@
 //
 //   GET /, /index.html, /app.js, /style.css   the embedded page; "/?token=T"
 //                                             with the right token sets the cookie
-//   GET /api/config                           the inspect document with "version"
+//   GET /api/config                           the inspect document with "version" and
+//                                             "session" (serve/history.h)
 //   PUT /api/widgets/{id}                     {"value": ..., "version": "..."}
+//   POST /api/undo, /api/redo, /api/revert    {"version": "..."}: undo the page's newest
+//                                             write, redo the newest undone one, put back
+//                                             every opening value the page changed
+//                                             (serve/state.h); 200 new document, 409
+//                                             current document (stale version) or
+//                                             {"error", "version", "session"} (the setting
+//                                             was changed elsewhere), 404 {"error", ...}
+//                                             when there is nothing to do
 //   GET /api/fonts                            {"fonts": [{"name": ..., "monospaced": ...}]}:
 //                                             the installed families, sorted by name
 //   GET /api/events                           Server-Sent Events: "version" events
@@ -50,6 +59,7 @@ class Api {
   std::optional<Response> refusal(const Request& request, std::string_view path) const;
   Response page(const Request& request, std::string_view path, std::string_view query) const;
   Response put_widget(const Request& request, std::string_view id) const;
+  Response history_step(const Request& request, std::string_view action) const;
 
   ServeState& state_;
   Access access_;
