@@ -202,7 +202,11 @@ TEST(ServeApi, RequestTable) {
         EXPECT_EQ(reply.header("Content-Type"), "application/json");
         const std::string file = server.file_bytes();
         const std::string version = dialsmith_core::inspect::content_version(file);
-        EXPECT_EQ(reply.body, dialsmith_core::inspect::inspect_document(file, {.file = "wezterm.lua", .version = version}));
+        // The document is inspect's with the page's session as its last member.
+        const std::size_t session = reply.body.rfind(",\n  \"session\": {");
+        ASSERT_NE(session, std::string::npos) << reply.body;
+        EXPECT_EQ(reply.body.substr(0, session) + "\n}",
+                  dialsmith_core::inspect::inspect_document(file, {.file = "wezterm.lua", .version = version}));
         break;
       }
       case BodyIs::Page:

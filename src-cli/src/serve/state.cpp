@@ -72,7 +72,7 @@ bool ServeState::reload_locked() {
   document_ = dialsmith_core::inspect::inspect_document(
       *text, {.file = shown_name_,
               .version = version,
-              .config_dir = file_.parent_path(),
+              .config_dir = dialsmith_core::model::config_directory(file_),
               .font_installed = [](std::string_view family) { return platform::is_font_installed(family); }});
   text_ = std::move(*text);
   version_ = std::move(version);
@@ -108,7 +108,7 @@ WriteOutcome ServeState::write(const std::string& id, dialsmith_core::widgets::t
   if (!text_ || version != version_) return outcome_locked(Kind::Stale);
 
   const edit::ChangeRequest request{id, std::move(value)};
-  auto plan = edit::plan_edits(*text_, std::span(&request, 1));
+  auto plan = edit::plan_edits(*text_, std::span(&request, 1), {.config_dir = dialsmith_core::model::config_directory(file_)});
   if (!plan) {
     Kind kind = Kind::Refused;
     switch (plan.error().kind) {
@@ -190,7 +190,8 @@ StepOutcome ServeState::restore_locked(const std::vector<Restore>& restores) {
     const edit::ChangeRequest request{restore.id, *value};
     // One plan per value, all against the same text: each gives the place of
     // its literal, where the literal the file once held goes back.
-    auto plan = edit::plan_splices(*text_, std::span(&request, 1));
+    auto plan = edit::plan_splices(*text_, std::span(&request, 1),
+                                   {.config_dir = dialsmith_core::model::config_directory(file_)});
     if (!plan) {
       switch (plan.error().kind) {
         case edit::EditError::Kind::Conflict:
