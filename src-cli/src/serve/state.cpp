@@ -44,7 +44,7 @@ std::string unreadable_document(const std::string& shown_name, const std::string
 std::string key_of(std::string_view text, const std::string& id) {
   const dialsmith_core::model::ConfigModel config = dialsmith_core::model::ConfigModel::build(text);
   const auto found = config.find(id);
-  return found ? std::string((*found)->site.key) : id;
+  return found && *found != nullptr ? std::string((*found)->site.key) : id;
 }
 
 }  // namespace

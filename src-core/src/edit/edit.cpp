@@ -161,12 +161,9 @@ struct Planned {
 
 EditResult<Planned> plan_one(const model::ConfigModel& config, const ChangeRequest& request) {
   const std::string_view text = config.text();
-  const auto found = config.find(request.key);
-  if (!found) {
-    const bool unknown = found.error().kind == model::LookupError::Kind::Unknown;
-    return edit_error(EditError::Kind::UnknownKey,
-                      unknown ? unknown_key_message(config, request.key) : found.error().message, request.key);
-  }
+  const Result<const model::Setting*> found = config.find(request.key);
+  if (!found) return edit_error(EditError::Kind::UnknownKey, found.error().text(), request.key);
+  if (*found == nullptr) return edit_error(EditError::Kind::UnknownKey, unknown_key_message(config, request.key), request.key);
   const model::Setting& setting = **found;
   // The site's decorator was checked, so its entry is made.
   Result<ConfigEntry> made = config.entry(setting);

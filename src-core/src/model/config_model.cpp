@@ -140,7 +140,7 @@ ConfigModel ConfigModel::build(std::string_view text, std::filesystem::path conf
   return model;
 }
 
-std::expected<const Setting*, LookupError> ConfigModel::find(std::string_view name) const {
+Result<const Setting*> ConfigModel::find(std::string_view name) const {
   for (const Setting& setting : settings_) {
     if (setting.id == name) return &setting;
   }
@@ -159,11 +159,10 @@ std::expected<const Setting*, LookupError> ConfigModel::find(std::string_view na
   }
   if (count == 1) return found;
   if (count > 1) {
-    return std::unexpected(LookupError{LookupError::Kind::Ambiguous,
-                                       "'" + std::string(name) + "' names " + std::to_string(count) +
-                                           " settings in this file (" + paths + "); name one by its setting path"});
+    return fail(DialsmithError::config("'" + std::string(name) + "' names " + std::to_string(count) +
+                                       " settings in this file (" + paths + "); name one by its setting path"));
   }
-  return std::unexpected(LookupError{LookupError::Kind::Unknown, "no setting '" + std::string(name) + "' in this file"});
+  return nullptr;
 }
 
 Result<parser::ConfigEntry> ConfigModel::entry(const Setting& setting) const {

@@ -64,13 +64,6 @@ struct EditableValue {
   std::optional<bool> italic;         // a font call's literal italic, when it writes one
 };
 
-// Why `find` found no setting.
-struct LookupError {
-  enum class Kind { Unknown, Ambiguous };
-  Kind kind;
-  std::string message;
-};
-
 // The directory WezTerm reads a configuration file's colour scheme files
 // from (colors/*.toml): the file's own, "." for a bare file name.
 std::filesystem::path config_directory(const std::filesystem::path& config_file);
@@ -89,7 +82,11 @@ class ConfigModel {
   // Decorators that gave no setting, in line order (failed decorators among them).
   std::span<const SiteProblem> problems() const { return problems_; }
 
-  std::expected<const Setting*, LookupError> find(std::string_view name) const;
+  // The setting `name` names: its id, else its setting path, else the key
+  // as written. nullptr when it names none; an error when the written key
+  // is that of several settings (equal bare keys in different tables): the
+  // message lists their paths.
+  Result<const Setting*> find(std::string_view name) const;
 
   // The entry of a setting's site.
   Result<parser::ConfigEntry> entry(const Setting& setting) const;
