@@ -85,9 +85,9 @@ const queue = createWriteQueue({
 });
 // The preview follows a value as the user sets it, before its write lands.
 board = createBoard({
-  write(id, value) {
+  write(id, value, options) {
     preview.live(id, value);
-    queue.write(id, value);
+    queue.write(id, value, options);
   },
   moving: (id) => queue.moving(id),
 });

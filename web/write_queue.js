@@ -6,8 +6,7 @@
 //   its configuration again, hence four a second at most while dragging.
 // - A write marked `settled` ends a gesture (a drag let go, a pick made): its
 //   value goes at once, without waiting for the interval; a value already on
-//   its way is not sent twice. Controls that reach the queue through callers
-//   passing only the value mark it with `settledWrite` instead.
+//   its way is not sent twice.
 // - One request at a time: each write carries the version the previous
 //   answer produced, and a read never overlaps a write (a read that answered
 //   after a write would put the page back on an older version).
@@ -35,16 +34,6 @@
 import { same } from './values.js';
 
 export const WRITE_INTERVAL_MS = 250;
-
-// Set while `settledWrite` runs: the write it makes, however many callers it
-// passes through on its way here, ends a gesture.
-let settling = false;
-
-// Calls `write(value)` as a settled write (see above).
-export function settledWrite(write, value) {
-  settling = true;
-  try { write(value); } finally { settling = false; }
-}
 
 export function createWriteQueue({
   api,
@@ -96,7 +85,7 @@ export function createWriteQueue({
 
   // Queues the latest value of a widget. `settled`: the gesture is over, the
   // value goes as soon as no other request is under way.
-  function write(id, value, { settled = settling } = {}) {
+  function write(id, value, { settled = false } = {}) {
     const waiting = pending.has(id);
     if (settled && !waiting && inFlight && inFlight.id === id && same(inFlight.value, value)) return;
     if (!waiting || !same(pending.get(id), value)) {

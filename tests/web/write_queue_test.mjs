@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { createApi } from '../../web/api.js';
-import { createWriteQueue, settledWrite, WRITE_INTERVAL_MS } from '../../web/write_queue.js';
+import { createWriteQueue, WRITE_INTERVAL_MS } from '../../web/write_queue.js';
 
 const INTERVAL = 100;
 
@@ -443,21 +443,28 @@ test('a settled write waits only for the request under way, and is not sent twic
   assert.deepEqual(server.writes().map((w) => w.body.value), [14, 15, 16]);
 });
 
-test('settledWrite marks the write made through callers that pass only the value', async () => {
+test('the settled mark passed along by the callers between a control and the queue holds for that write only', async () => {
   const { server, clock, queue } = await setupDefault();
-  const control = (value) => queue.write('font_size', value);   // as a card passes it on
+  // As the page passes it on: the kind's write, the card's, the board's.
+  const board = { write: (id, value, options) => queue.write(id, value, options) };
+  const control = (value, options) => board.write('font_size', value, options);
   control(14);
   await settle();
   await clock.advance(10);
   control(15);
   await settle();
   assert.equal(server.writes().length, 1, 'a move waits for the interval');
-  settledWrite(control, 15);
+  control(15, { settled: true });
   await settle();
   assert.deepEqual(server.writes().map((w) => w.body.value), [14, 15]);
   control(16);
   await settle();
   assert.equal(server.writes().length, 2, 'the mark lasts for that one write only');
+  control(16, {});
+  await settle();
+  assert.equal(server.writes().length, 2, 'options without the mark are a move');
+  await clock.advance(WRITE_INTERVAL_MS);
+  assert.deepEqual(server.writes().map((w) => w.body.value), [14, 15, 16]);
 });
 
 test('a conflict during a drag: the page shows the file, later moves are new writes on its version', async () => {

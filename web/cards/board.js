@@ -22,7 +22,7 @@ function shapeOf(doc) {
   }));
 }
 
-// `queue` gives { write(id, value), moving(id) }.
+// `queue` gives { write(id, value, options), moving(id) }.
 export function createBoard(queue) {
   const initial = new Map();    // widget id -> value when the page first saw it
   const cards = new Map();      // widget id -> card (see buildCard)
@@ -31,7 +31,7 @@ export function createBoard(queue) {
   let session = null;           // doc.session when the server keeps one
 
   const page = {
-    write: (id, value) => queue.write(id, value),
+    write: (id, value, options) => queue.write(id, value, options),
     moving: (id) => queue.moving(id),
     // The session's own record wins over what this page happened to see first.
     openingValue(id) {

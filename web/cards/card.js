@@ -39,10 +39,11 @@ function writable(def, w) {
 }
 
 // `page` gives the card what lives outside it:
-//   openingValue(id)  the widget's value when this session began
-//   isChanged(w)      whether the page changed the widget in this session
-//   moving(id)        whether the user's value is waiting or being written
-//   write(id, value)  queues a value
+//   openingValue(id)           the widget's value when this session began
+//   isChanged(w)               whether the page changed the widget in this session
+//   moving(id)                 whether the user's value is waiting or being written
+//   write(id, value, options)  queues a value; options ({ settled }) go on to
+//                              the write queue untouched
 export function buildCard(widget, page) {
   const controlId = domId(widget.id, 'control');
   const messageId = domId(widget.id, 'message');
@@ -65,7 +66,8 @@ export function buildCard(widget, page) {
   const busy = el('span', { class: 'saving', 'aria-hidden': 'true' });
 
   const kind = kindFor(widget.kind);
-  const ctx = { widget, controlId, describedBy, editable, write: (value) => page.write(widget.id, value) };
+  const ctx = { widget, controlId, describedBy, editable,
+    write: (value, options) => page.write(widget.id, value, options) };
   const control = kind.build(ctx);
 
   const isGroup = control.group === true;

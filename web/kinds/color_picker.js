@@ -3,7 +3,6 @@
 // or the alpha slider writes as a drag does; closing the picker or letting go
 // of the slider writes the colour at once.
 import { el, fieldLabel, keyedChanges, textField } from '../dom.js';
-import { settledWrite } from '../write_queue.js';
 import { clamp01, colorText, hexToRgb, rgbToHex } from './color_text.js';
 
 export const kind = 'color_picker';
@@ -38,11 +37,11 @@ export function build({ widget, controlId, describedBy, editable, write }) {
     paint();
     write(t);
   }
-  const settle = () => { if (text.value !== '') settledWrite(write, text.value); };
+  const settle = () => { if (text.value !== '') write(text.value, { settled: true }); };
 
   picker.addEventListener('input', () => { rgb = hexToRgb(picker.value); compose(); });
   picker.addEventListener('change', settle);
-  const typed = textField(text, (value) => { if (value.trim() !== '') settledWrite(write, value.trim()); });
+  const typed = textField(text, (value) => { if (value.trim() !== '') write(value.trim(), { settled: true }); });
 
   const parts = [
     el('div', { class: 'color-pick' }, picker),

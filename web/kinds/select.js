@@ -4,7 +4,6 @@
 // that is none of the options is shown as it is, for the user to replace.
 import { el, fieldLabel, keyedChanges, textField } from '../dom.js';
 import { showValue } from '../values.js';
-import { settledWrite } from '../write_queue.js';
 
 export const kind = 'select';
 
@@ -16,7 +15,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
   const extra = el('option', { hidden: true });
   for (const option of options) select.append(el('option', { value: option, text: option }));
   select.append(extra);
-  const picks = keyedChanges(select, () => settledWrite(write, select.value));
+  const picks = keyedChanges(select, () => write(select.value, { settled: true }));
 
   const parts = [select];
   let custom = null;
@@ -29,7 +28,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
       autocomplete: 'off', placeholder: rd.placeholder || 'Any other value', 'aria-describedby': describedBy,
     });
     const datalist = el('datalist', { id: listId }, ...options.map((o) => el('option', { value: o })));
-    typed = textField(custom, (text) => { if (text !== '') settledWrite(write, text); });
+    typed = textField(custom, (text) => { if (text !== '') write(text, { settled: true }); });
     parts.push(el('div', { class: 'field' }, fieldLabel(customId, 'Custom value'), custom, datalist));
   }
 

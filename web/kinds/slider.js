@@ -8,7 +8,6 @@
 // the user can write a valid one.
 import { el, fieldLabel, keyedChanges, textField } from '../dom.js';
 import { fitTyped, formatNumber, parseTyped, sliderScale, widestValue } from '../numbers.js';
-import { settledWrite } from '../write_queue.js';
 
 export const kind = 'slider';
 
@@ -57,7 +56,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
     write(n);
   });
   // Letting go of the range, or a keyboard step that has rested: written at once.
-  keyedChanges(range, () => { if (current !== null) settledWrite(write, current); });
+  keyedChanges(range, () => { if (current !== null) write(current, { settled: true }); });
 
   // Typing with a decimal comma: the box's browser would read "1,25" as 125.
   number.addEventListener('beforeinput', (event) => {
@@ -76,7 +75,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
     const { value, note: why } = fitTyped(n, scale, text);
     show(value);
     tell(why);
-    settledWrite(write, value);
+    write(value, { settled: true });
   }, { escaped: () => { if (current !== null) show(current); tell(''); } });
 
   // Arrow keys in the box step like the range, written as a drag is: the

@@ -2,7 +2,6 @@
 // colours; with allow_custom also any other name, typed. Arrow keys move
 // through the tiles and write the one they stop on, once (see keyedChanges).
 import { domId, el, fieldLabel, keyedChanges, textField } from '../dom.js';
-import { settledWrite } from '../write_queue.js';
 
 export const kind = 'theme_selector';
 
@@ -57,7 +56,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
 
   const picks = keyedChanges(grid, () => {
     const chosen = radios.find((radio) => radio.checked);
-    if (chosen) settledWrite(write, chosen.value);
+    if (chosen) write(chosen.value, { settled: true });
   });
 
   const parts = [grid];
@@ -69,7 +68,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
       type: 'text', id: customId, disabled: !editable, spellcheck: 'false', autocomplete: 'off',
       placeholder: 'Another theme name', 'aria-describedby': describedBy,
     });
-    typed = textField(custom, (text) => { if (text.trim() !== '') settledWrite(write, text.trim()); });
+    typed = textField(custom, (text) => { if (text.trim() !== '') write(text.trim(), { settled: true }); });
     parts.push(el('div', { class: 'field custom-theme' }, fieldLabel(customId, 'Custom theme name'), custom));
   }
 

@@ -3,7 +3,6 @@
 // switch as neither, with the value beside it, until the user picks one.
 import { el } from '../dom.js';
 import { showValue } from '../values.js';
-import { settledWrite } from '../write_queue.js';
 
 export const kind = 'toggle';
 
@@ -17,7 +16,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
   input.addEventListener('change', () => {
     input.indeterminate = false;
     show(input.checked);
-    settledWrite(write, input.checked);
+    write(input.checked, { settled: true });
   });
   // A checkbox answers Space only; a switch answers Enter too.
   input.addEventListener('keydown', (event) => {
