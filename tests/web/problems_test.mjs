@@ -65,9 +65,7 @@ test('a problem is shown on the card of the widget on its line, else of its key'
 // A WezTerm finding names the setting (its path, as the reference does), not
 // the key as written: a finding about the setting on another line, such as
 // the file setting it again below the tuned part, belongs on that card too.
-test('a WezTerm finding about a widget\'s setting on another line is shown on that widget\'s card', {
-  todo: 'widgetOf compares the problem\'s key with the written key only; it should also compare w.setting',
-}, () => {
+test('a WezTerm finding about a widget\'s setting on another line is shown on that widget\'s card', () => {
   const problem = { line: 20, kind: 'wezterm_error', key: 'font_size', decorator: null,
     message: 'font_size takes a number, not the string "big"' };
   const found = widgetOf(problem, widgets);

@@ -12,7 +12,7 @@ export function widgetOf(problem, widgets) {
     const onLine = widgets.find((w) => w.line === problem.line || w.decorator_line === problem.line);
     if (onLine) return onLine;
   }
-  if (problem.key) return widgets.find((w) => w.key === problem.key) || null;
+  if (problem.key) return widgets.find((w) => w.key === problem.key) || widgets.find((w) => w.setting === problem.key) || null;
   return null;
 }
 

@@ -23,7 +23,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
     el('span', { class: 'scheme-strip-text', text: 'Aa' }),
     el('span', { class: 'scheme-bar' }), el('span', { class: 'scheme-bar' }));
   const note = el('p', { class: 'scheme-unknown', id: noteId });
-  const typed = textField(input, (text) => { if (text.trim() !== '') write(text); });
+  const typed = textField(input, (text) => { if (text.trim() !== '') write(text, { settled: true }); });
 
   const gallery = createSchemeGallery({
     id: controlId + '-gallery',
@@ -33,7 +33,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
       // The tile is marked at once; the file's answer comes with the next document.
       input.value = name;
       gallery.setCurrent(name);
-      write(name);
+      write(name, { settled: true });
     },
   });
   gallery.setOwn(Array.isArray(rd.user_schemes) ? rd.user_schemes : [], rd.current_value, rd.palette);

@@ -27,7 +27,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
   });
   const datalist = el('datalist', { id: listId });
   fill(datalist, fontFamilies());
-  const typed = textField(input, (text) => { if (text.trim() !== '') write(text); });
+  const typed = textField(input, (text) => { if (text.trim() !== '') write(text, { settled: true }); });
 
   const attributes = el('span', { class: 'font-attributes' });
   const sample = el('p', { class: 'font-sample', text: 'The quick brown fox 0O1lI {}[]=>', 'aria-hidden': 'true' });
@@ -44,7 +44,7 @@ export function build({ widget, controlId, describedBy, editable, write }) {
     pick(name) {
       input.value = name;
       showFamily(name, dataOf(widget) || rd);
-      write(name);
+      write(name, { settled: true });
     },
   });
 

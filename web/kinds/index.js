@@ -1,7 +1,8 @@
 // The widget kinds the page can show, by the "kind" of the document. A kind
 // is one module exporting `kind` (its name) and `build(ctx)`:
 //
-//   ctx: { widget, controlId, describedBy, editable, write(value) }
+//   ctx: { widget, controlId, describedBy, editable, write(value, options) }
+//        options: { settled: true } ends a gesture (its value is written without waiting)
 //   build(ctx) -> { root, set(value, widget), editing(), group?, wide? }
 //
 // `root` is the control's element; `set` shows a value from the file;
