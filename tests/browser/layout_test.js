@@ -193,30 +193,32 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
   await page.bringToFront();
 
   // --- a value the decorator refuses (the document's value_problem) -------------------
-  step('showing a value the decorator refuses');
-  const refusing = await s.newPage();
-  const cookie = (await page.cookies()).map((c) => `${c.name}=${c.value}`).join('; ');
-  const refusal = 'value 40 is outside range [8, 32]';
-  await refusing.setRequestInterception(true);
-  refusing.on('request', async (request) => {
-    if (request.method() !== 'GET' || new URL(request.url()).pathname !== '/api/config') return request.continue();
-    const doc = await (await fetch(request.url(), { headers: { cookie } })).json();
-    for (const w of doc.widgets) if (w.key === 'config.font_size') w.value_problem = refusal;
-    return request.respond({ status: 200, contentType: 'application/json', body: JSON.stringify(doc) });
-  });
-  await refusing.goto(home, { waitUntil: 'load' });
-  await refusing.waitForSelector('.card');
-  const refused = await (await s.card('config.font_size', refusing)).evaluate((c) => {
+  step('repairing a value the decorator refuses');
+  const before = s.readConfig();
+  const outOfRange = before.replace(/config\.font_size = [0-9.]+/, 'config.font_size = 40');
+  assert.notEqual(outOfRange, before, 'the example sets the font size');
+  fs.writeFileSync(s.configPath, outOfRange);
+  const refusedCard = () => s.card('config.font_size');
+  await until('the refused value shown on its card', async () => (await refusedCard()).evaluate((c) => {
+    const note = c.querySelector('.value-problem');
+    return note && !note.hidden && /outside range/.test(note.textContent);
+  }));
+  const refused = await (await refusedCard()).evaluate((c) => {
     const note = c.querySelector('.value-problem');
     const range = c.querySelector('input[type="range"]');
-    return { text: note.textContent, shown: note.offsetParent !== null, enabled: !range.disabled,
-      described: range.getAttribute('aria-describedby').split(' ').includes(note.id) };
+    return { shown: note.offsetParent !== null, enabled: !range.disabled,
+      described: range.getAttribute('aria-describedby').split(' ').includes(note.id),
+      number: c.querySelector('input[type="number"]').value };
   });
-  assert.deepEqual(refused, { text: refusal, shown: true, enabled: true, described: true },
-    'the card keeps its control and says what is wrong with the value');
-  await axe(refusing, 'page with a refused value');
-  await refusing.close();
-  await page.bringToFront();
+  assert.deepEqual(refused, { shown: true, enabled: true, described: true, number: '40' },
+    'the card keeps its control, shows the file\'s value and says what is wrong with it');
+  await axe(page, 'page with a refused value');
+  const box = await (await refusedCard()).$('input[type="number"]');
+  await box.click({ clickCount: 3 });
+  await box.type('20');
+  await page.keyboard.press('Enter');
+  await until('the repaired value in the file', () => s.readConfig() === outOfRange.replace('config.font_size = 40', 'config.font_size = 20'));
+  await until('the refusal gone from the card', async () => (await refusedCard()).evaluate((c) => c.querySelector('.value-problem').hidden));
 
   // --- the search --------------------------------------------------------------------
   step('searching with the keyboard');
