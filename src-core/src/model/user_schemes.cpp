@@ -115,6 +115,7 @@ struct Field {
   enum Kind { Named, PositionalString, Other } kind = Other;
   std::string text;       // the key of a Named field, the string of a PositionalString one
   std::size_t value = 0;  // where a Named field's value starts (just past its "=")
+  bool keyed = false;     // written `[key] =` or `name =`, whether or not the key was read
 };
 
 // Reads the fields of the constructor whose "{" is at `open`, handing each to
@@ -133,6 +134,7 @@ bool read_constructor(std::string_view text, std::size_t open, OnField on_field)
       Field field;
       const std::size_t start = in.pos();
       if (in.peek() == '[' && in.long_bracket_level() < 0) {
+        field.keyed = true;
         in.advance();
         in.skip_blanks_and_comments();
         std::optional<std::string> key = in.read_string();
@@ -140,16 +142,16 @@ bool read_constructor(std::string_view text, std::size_t open, OnField on_field)
         if (key && in.peek() == ']') {
           in.advance();
           in.skip_blanks_and_comments();
-          if (in.at_assignment()) field = {Field::Named, std::move(*key), in.pos() + 1};
+          if (in.at_assignment()) field = {Field::Named, std::move(*key), in.pos() + 1, true};
         }
       } else if (is_name_start(in.peek())) {
         std::string name = in.read_name();
         in.skip_blanks_and_comments();
-        if (in.at_assignment()) field = {Field::Named, std::move(name), in.pos() + 1};
+        if (in.at_assignment()) field = {Field::Named, std::move(name), in.pos() + 1, true};
       } else if (std::optional<std::string> s = in.read_string()) {
         in.skip_blanks_and_comments();
         const char next = in.peek();
-        if (next == ',' || next == ';' || next == '}') field = {Field::PositionalString, std::move(*s), 0};
+        if (next == ',' || next == ';' || next == '}') field = {Field::PositionalString, std::move(*s), 0, false};
       }
       on_field(field);
       // The value (or whatever was not understood) is read by the loop below.
@@ -247,7 +249,7 @@ std::optional<std::vector<std::optional<std::string>>> literal_list(std::string_
   std::vector<std::optional<std::string>> items;
   bool plain = true;
   const bool closed = read_constructor(text, open, [&](const Field& field) {
-    if (field.kind == Field::Named) plain = false;
+    if (field.keyed) plain = false;
     items.push_back(field.kind == Field::PositionalString ? std::optional(field.text) : std::nullopt);
   });
   if (!closed || !plain) return std::nullopt;
