@@ -113,7 +113,8 @@ class ConfigModel {
 
   // Gives a widget what the file tells of it beyond its own line: a colour
   // scheme widget learns the schemes the file defines (`color_schemes = {`),
-  // so their names are accepted as WezTerm accepts them.
+  // so their names are accepted as WezTerm accepts them, with the palettes
+  // read from their literal colours.
   void prepare(widgets::traits::Widget& widget) const;
 
   // What an edit of an entry replaces, or why it cannot be edited (the text
