@@ -160,6 +160,41 @@ TEST_F(InspectTest, OneWidgetPerSetting) {
   EXPECT_EQ(widgets[2]["occurrences"], 1);
 }
 
+// A scheme the configuration defines itself is previewed like a built-in
+// one: its palette (colours as written, "#abc" in X11's meaning, an
+// expression left out) as the current one and beside its name in the list.
+TEST_F(InspectTest, OwnSchemeCarriesItsPalette) {
+  const std::string text =
+      "local wezterm = require 'wezterm'\n"
+      "local config = {}\n"
+      "config.color_schemes = {\n"
+      "  ['My Theme'] = {\n"
+      "    background = '#101010', foreground = \"#C0C0C0\", cursor_bg = '#abc',\n"
+      "    selection_bg = wezterm.color.parse('red'),\n"
+      "    ansi = { '#000000', '#800000', '#008000', '#808000', '#000080', '#800080', '#008080', '#c0c0c0' },\n"
+      "  },\n"
+      "  Other = { background = 'rgb:ff/ff/ff' },\n"
+      "}\n" +
+      region("-- @ui:color_scheme\nconfig.color_scheme = 'My Theme'\n") + "return config\n";
+  const nlohmann::json widgets = parsed(text)["widgets"];
+  ASSERT_EQ(widgets.size(), 1u) << widgets.dump(2);
+  const nlohmann::json mine = nlohmann::json::parse(R"({
+      "ansi": ["#000000", "#800000", "#008000", "#808000", "#000080", "#800080", "#008080", "#c0c0c0"],
+      "background": "#101010", "brights": [null, null, null, null, null, null, null, null],
+      "cursor": "#a0b0c0", "dark": true, "foreground": "#C0C0C0", "selection": null})");
+  const nlohmann::json other = nlohmann::json::parse(R"({
+      "ansi": [null, null, null, null, null, null, null, null], "background": "#ffffff",
+      "brights": [null, null, null, null, null, null, null, null],
+      "cursor": null, "dark": false, "foreground": null, "selection": null})");
+  const nlohmann::json expected = {{"allow_custom", false},
+                                   {"current_value", "My Theme"},
+                                   {"known", true},
+                                   {"palette", mine},
+                                   {"user_palettes", nlohmann::json::array({mine, other})},
+                                   {"user_schemes", nlohmann::json::array({"My Theme", "Other"})}};
+  EXPECT_EQ(widgets[0]["render_data"], nlohmann::json({{"color_scheme", expected}})) << widgets[0]["render_data"].dump(2);
+}
+
 // When the entry Lua uses cannot make a widget, the id has none, even if an
 // earlier entry could.
 TEST_F(InspectTest, FailingLastEntryHidesTheId) {

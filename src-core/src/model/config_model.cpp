@@ -232,11 +232,14 @@ void ConfigModel::prepare(widgets::traits::Widget& widget) const {
   if (chooser == nullptr) return;
   if (!user_schemes_) {
     const std::vector<SettingAssignment> assignments = find_setting_assignments(text_);
-    user_schemes_ = detail::user_schemes(text_, assignments, config_dir_).names;
+    detail::UserSchemes read = detail::user_schemes(text_, assignments, config_dir_);
+    std::vector<scheme::UserScheme> schemes;
+    for (std::size_t i = 0; i < read.names.size(); ++i) {
+      schemes.push_back(scheme::UserScheme{.name = std::move(read.names[i]), .palette = std::move(read.palettes[i])});
+    }
+    user_schemes_ = std::move(schemes);
   }
-  std::vector<scheme::UserScheme> schemes;
-  for (const std::string& name : *user_schemes_) schemes.push_back(scheme::UserScheme{.name = name, .palette = std::nullopt});
-  chooser->set_user_schemes(std::move(schemes));
+  chooser->set_user_schemes(*user_schemes_);
 }
 
 std::expected<EditableValue, std::string> ConfigModel::editable_value(const parser::ConfigEntry& entry) const {

@@ -36,6 +36,7 @@
 #include "dialsmith_core/base/error.h"
 #include "dialsmith_core/lua/literal.h"
 #include "dialsmith_core/scan/scanner.h"
+#include "dialsmith_core/widgets/kinds/color_scheme.h"
 #include "dialsmith_core/widgets/registry.h"
 
 namespace dialsmith_core::model {
@@ -109,7 +110,8 @@ class ConfigModel {
 
   // Gives a widget what the file tells of it beyond its own line: a colour
   // scheme widget learns the schemes the file defines (`color_schemes = {`),
-  // so their names are accepted as WezTerm accepts them.
+  // so their names are accepted as WezTerm accepts them, with the palettes
+  // read from their literal colours.
   void prepare(widgets::traits::Widget& widget) const;
 
   // What an edit of an entry replaces, or why it cannot be edited (the text
@@ -122,7 +124,8 @@ class ConfigModel {
   std::optional<std::string> error_;
   std::vector<Setting> settings_;
   std::vector<SiteProblem> problems_;
-  mutable std::optional<std::vector<std::string>> user_schemes_;  // read when a scheme widget asks
+  // Read when a scheme widget asks.
+  mutable std::optional<std::vector<widgets::implementations::color_scheme::UserScheme>> user_schemes_;
 };
 
 }  // namespace dialsmith_core::model

@@ -111,12 +111,17 @@ traits::RenderData ColorSchemeWidget::render_data() const {
   const std::string& name = *config_.current_value.as_string();
   const std::optional<SchemePalette> palette = palette_of(name);
   nlohmann::json users = nlohmann::json::array();
-  for (const UserScheme& scheme : user_schemes_) users.push_back(scheme.name);
+  nlohmann::json user_palettes = nlohmann::json::array();
+  for (const UserScheme& scheme : user_schemes_) {
+    users.push_back(scheme.name);
+    user_palettes.push_back(scheme.palette ? scheme.palette->to_json() : nlohmann::json(nullptr));
+  }
   nlohmann::json record = nlohmann::json::object();
   record["allow_custom"] = allow_custom_;
   record["current_value"] = name;
   record["known"] = is_known(name);
   record["palette"] = palette ? palette->to_json() : nlohmann::json(nullptr);
+  record["user_palettes"] = std::move(user_palettes);
   record["user_schemes"] = std::move(users);
   return traits::RenderData{{std::string(UI_TYPE), std::move(record)}};
 }

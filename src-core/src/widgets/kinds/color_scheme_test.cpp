@@ -121,7 +121,8 @@ TEST_F(ColorSchemeWidgetTest, RenderDataCarriesThePaletteOrNull) {
   auto widget = make("Tokyo Night");
   ASSERT_TRUE(widget.has_value());
   nlohmann::json expected = {{"allow_custom", false}, {"current_value", "Tokyo Night"}, {"known", true},
-                             {"palette", tokyo},      {"user_schemes", nlohmann::json::array()}};
+                             {"palette", tokyo},      {"user_palettes", nlohmann::json::array()},
+                             {"user_schemes", nlohmann::json::array()}};
   EXPECT_EQ(widget->render_data().at("color_scheme"), expected);
 
   // Unknown (a custom name): no palette.
@@ -139,6 +140,9 @@ TEST_F(ColorSchemeWidgetTest, RenderDataCarriesThePaletteOrNull) {
   EXPECT_EQ(with_users.at("known"), true);
   EXPECT_EQ(with_users.at("palette").at("background"), "#123456");
   EXPECT_EQ(with_users.at("user_schemes"), nlohmann::json::parse(R"(["Mine", "Tokyo Night"])"));
+  // Each listed scheme's palette, beside its name, for a gallery to draw.
+  EXPECT_EQ(with_users.at("user_palettes"),
+            nlohmann::json::array({palette("#123456", false).to_json(), nlohmann::json(nullptr)}));
   ASSERT_TRUE(custom->set_value(WidgetValue::string("Tokyo Night")).has_value());
   EXPECT_EQ(custom->render_data().at("color_scheme").at("palette"), nullptr);
 }

@@ -12,6 +12,8 @@
 //     up to three nearest names unless the decorator sets allow_custom=true.
 //   - The value found in the file is only required to be a String: a file
 //     naming an unknown scheme still yields a widget, whose palette is null.
+//   - A user scheme's palette is in the same shape as a built-in one, with
+//     `dark` judged from its background.
 //   - Render data does not repeat the catalogue (a thousand names); a front
 //     end fetches it once (GET /api/schemes).
 #pragma once
@@ -96,7 +98,11 @@ class ColorSchemeWidget final : public core_widget::CoreWidget {
   Result<void> validate_value(const traits::WidgetValue& value) const override;
 
   // {"color_scheme": {"allow_custom": bool, "current_value": name,
-  // "known": bool, "palette": SchemePalette|null, "user_schemes": [names]}}.
+  // "known": bool, "palette": SchemePalette|null,
+  // "user_palettes": [SchemePalette|null], "user_schemes": [names]}}.
+  // "palette" is a user scheme's when one has the current name;
+  // "user_palettes" runs beside "user_schemes", one entry a name, null where
+  // the scheme's colours could not be read.
   traits::RenderData render_data() const override;
 
  private:
