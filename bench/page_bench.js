@@ -302,7 +302,13 @@ async function firstVisitBytes(s) {
 
 function main() {
   const { dialsmith, rounds } = parseArgs(process.argv.slice(2));
-  const config = decoratedConfig(dialsmith);
+  let config;
+  try {
+    config = decoratedConfig(dialsmith);
+  } catch (error) {
+    console.error(`page_bench: FAILED: the benchmark's configuration: ${error.message}`);
+    process.exit(1);
+  }
   console.log(`page_bench: ${path.resolve(dialsmith)}, ${config.widgets} widgets ` +
     `(${Object.entries(config.kinds).map(([k, n]) => `${n} ${k}`).join(', ')}), ${rounds} rounds, ` +
     `${os.cpus().length} cores, load ${loadNow()}`);
