@@ -50,6 +50,7 @@ fuzz: deps
 bench: build-release
 	./build/release/bench/dialsmith_bench --benchmark_counters_tabular=true
 	bash scripts/bench-latency.sh build/release/src-cli/dialsmith
+	node bench/page_bench.js build/release/src-cli/dialsmith
 
 # The program, its man page and shell completions, under PREFIX (DESTDIR
 # stages them elsewhere, as packaging does).

@@ -1,0 +1,88 @@
+// What the page benchmark installs in the page: timestamps taken where the
+// page itself can see them (performance.now(), relative to the start of the
+// navigation), so that the round trips of the driving protocol stay out of
+// the figures. Each function runs inside the page (page.evaluate or
+// evaluateOnNewDocument) and must not use anything from this file's scope.
+'use strict';
+
+// Before any of the page's scripts: when the first card is on screen (the
+// frame that holds it has been painted), first contentful paint, and every
+// long task.
+function installEarly() {
+  const bench = { firstCard: null, fcp: null, longTasks: [] };
+  window.__bench = bench;
+  // After the frame that follows a change has been painted: a task posted
+  // from the frame's animation callback runs once that frame is done.
+  window.__benchPainted = () => new Promise((resolve) => {
+    requestAnimationFrame(() => {
+      const frame = performance.now();
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve({ frame, painted: performance.now() });
+      channel.port2.postMessage(0);
+    });
+  });
+  const cards = new MutationObserver(() => {
+    if (!document.querySelector('.card')) return;
+    cards.disconnect();
+    const added = performance.now();
+    window.__benchPainted().then(({ painted }) => { bench.firstCard = { added, painted }; });
+  });
+  cards.observe(document, { childList: true, subtree: true });
+  try {
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) if (entry.name === 'first-contentful-paint') bench.fcp = entry.startTime;
+    }).observe({ type: 'paint', buffered: true });
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) bench.longTasks.push({ start: entry.startTime, duration: entry.duration });
+    }).observe({ type: 'longtask', buffered: true });
+  } catch {
+    // An engine without these entry types leaves the figures empty.
+  }
+}
+
+// One keystroke in a search box: from the key event, through the box's own
+// input handler (the list filtered and rendered), to the next frame and to
+// that frame painted. Resolves once; the listeners go with it.
+function armKeystroke(selector) {
+  const box = document.querySelector(selector);
+  window.__benchSample = new Promise((resolve) => {
+    let key = null;
+    window.addEventListener('keydown', (event) => { key = event.timeStamp; }, { capture: true, once: true });
+    // Registered after the page's own listener, so it runs once the list is updated.
+    box.addEventListener('input', () => {
+      const updated = performance.now();
+      window.__benchPainted().then(({ frame, painted }) => resolve({ event: key, updated, frame, painted }));
+    }, { once: true });
+  });
+}
+
+// One change of a control followed by the preview: from the control's event
+// (`type`: 'input' for the slider, 'keydown' for a pick in the gallery), to
+// the preview root's custom property `property` written and the computed
+// style of `target` (inside the preview) different, and to that frame
+// painted.
+function armPreview(type, property, target, styleName) {
+  const root = document.querySelector('#preview');
+  const node = root.querySelector(target);
+  const before = getComputedStyle(node)[styleName];
+  const beforeProperty = root.style.getPropertyValue(property);
+  window.__benchSample = new Promise((resolve, reject) => {
+    let event = null;
+    const mark = (e) => { event = e.timeStamp; window.removeEventListener(type, mark, true); };
+    window.addEventListener(type, mark, true);
+    const watch = new MutationObserver(() => {
+      if (root.style.getPropertyValue(property) === beforeProperty) return;
+      watch.disconnect();
+      const after = getComputedStyle(node)[styleName];
+      const styled = performance.now();
+      if (after === before) {
+        reject(new Error(`${property} changed but ${target}'s ${styleName} stayed ${before}`));
+        return;
+      }
+      window.__benchPainted().then(({ painted }) => resolve({ event, styled, painted, before, after }));
+    });
+    watch.observe(root, { attributes: true, attributeFilter: ['style'] });
+  });
+}
+
+module.exports = { installEarly, armKeystroke, armPreview };
