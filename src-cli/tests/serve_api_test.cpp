@@ -413,6 +413,33 @@ TEST(ServeApi, PageFilesCompressedAndRevalidated) {
   EXPECT_EQ(http_request(server.port(), "GET", "/", {{"If-None-Match", "\"0000\""}}).status, 200);
 }
 
+// The document (190 KB for 200 settings) travels compressed to a client that
+// takes gzip, from a read and from a write alike; small answers stay plain.
+TEST(ServeApi, DocumentsCompressedWhenTaken) {
+  ServerUnderTest server(example_text());
+  const Headers gzip = {{"Authorization", kBearer}, {"Accept-Encoding", "gzip, deflate"}};
+  const HttpReply plain = http_request(server.port(), "GET", "/api/config", {{"Authorization", kBearer}});
+  ASSERT_EQ(plain.status, 200);
+  EXPECT_EQ(plain.header("Content-Encoding"), std::nullopt);
+
+  const HttpReply packed = http_request(server.port(), "GET", "/api/config", gzip);
+  ASSERT_EQ(packed.status, 200);
+  EXPECT_EQ(packed.header("Content-Encoding"), "gzip");
+  EXPECT_EQ(packed.header("Vary"), "Accept-Encoding");
+  EXPECT_EQ(gunzip(packed.body), plain.body);
+
+  const HttpReply written = http_request(server.port(), "PUT", "/api/widgets/widget-font-size", gzip,
+                                         "{\"value\": 14, \"version\": \"" + server.version() + "\"}");
+  ASSERT_EQ(written.status, 200);
+  EXPECT_EQ(written.header("Content-Encoding"), "gzip");
+  EXPECT_NE(gunzip(written.body).find("\"value\": 14.0"), std::string::npos);
+
+  const HttpReply refused = http_request(server.port(), "PUT", "/api/widgets/widget-font-size", gzip,
+                                         "{\"value\": 99, \"version\": \"" + server.version() + "\"}");
+  EXPECT_EQ(refused.status, 422);
+  EXPECT_EQ(refused.header("Content-Encoding"), std::nullopt) << "a short error stays plain";
+}
+
 // The document a write answers with carries the version the next write
 // needs; the server's own write, seen again by the file watch, is no conflict.
 TEST(ServeApi, WritesChainOnTheirVersions) {

@@ -72,7 +72,7 @@ function toneMatches(item, tone) {
 }
 
 // options: { id, widgetId, editable, pick(name) }
-// Returns { button, panel, setSchemes(builtin), setOwn(names, currentName, palette), setCurrent(name) }.
+// Returns { button, panel, setSchemes(builtin), setOwn(names, currentName, palette, palettes), setCurrent(name) }.
 export function createSchemeGallery({ id, widgetId, editable, pick }) {
   let builtin = [];
   let own = [];
@@ -130,8 +130,9 @@ export function createSchemeGallery({ id, widgetId, editable, pick }) {
     },
     // The file's own schemes by name; the server gives the palette of the
     // current one only, so palettes seen before are kept.
-    setOwn(names, current, palette) {
+    setOwn(names, current, palette, palettes = []) {
       const next = names.filter((n) => typeof n === 'string');
+      names.forEach((n, i) => { if (typeof n === 'string' && palettes[i]) seenPalettes.set(n, palettes[i]); });
       if (palette && next.includes(current)) seenPalettes.set(current, palette);
       const signature = JSON.stringify(next.map((n) => [n, seenPalettes.has(n)]));
       if (signature === ownSignature) return;

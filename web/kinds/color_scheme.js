@@ -36,7 +36,8 @@ export function build({ widget, controlId, describedBy, editable, write }) {
       write(name, { settled: true });
     },
   });
-  gallery.setOwn(Array.isArray(rd.user_schemes) ? rd.user_schemes : [], rd.current_value, rd.palette);
+  gallery.setOwn(Array.isArray(rd.user_schemes) ? rd.user_schemes : [], rd.current_value, rd.palette,
+    Array.isArray(rd.user_palettes) ? rd.user_palettes : []);
   schemeCatalogue().then((list) => gallery.setSchemes(list));
 
   const paint = (palette) => {
@@ -59,7 +60,8 @@ export function build({ widget, controlId, describedBy, editable, write }) {
       if (!typed.editing()) input.value = name;
       const data = dataOf(current) || rd;
       paint(data.palette || null);
-      gallery.setOwn(Array.isArray(data.user_schemes) ? data.user_schemes : [], name, data.palette);
+      gallery.setOwn(Array.isArray(data.user_schemes) ? data.user_schemes : [], name, data.palette,
+        Array.isArray(data.user_palettes) ? data.user_palettes : []);
       gallery.setCurrent(name);
       note.textContent = data.known === false
         ? 'Not a built-in scheme, nor one defined in this file.'

@@ -152,7 +152,9 @@ export function createSections() {
         showCount(s.linkCount, n);
         s.option.textContent = s.name + ' (' + n + ')';
       }
-      markCurrent();
+      // Measured in the next frame: read now, the layout would be done twice
+      // while the board is being built.
+      if (!pending) { pending = true; requestAnimationFrame(markCurrent); }
       return shown;
     },
 

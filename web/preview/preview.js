@@ -70,7 +70,7 @@ export function createPreview(root) {
     if (typeof name !== 'string' || name === '') return null;
     if (name === fileScheme && filePalette) return filePalette;
     const own = userSchemes.find((s) => s && s.name === name);
-    if (own) return own.palette || own;
+    if (own && own.palette) return own.palette;
     const theme = themes.find((t) => t && (t.name === name || t.display_name === name));
     if (theme) return themeColours(theme);
     if (!catalogue) { askCatalogue(); return undefined; }
@@ -163,7 +163,10 @@ export function createPreview(root) {
       const data = widget && widget.render_data && widget.render_data.color_scheme;
       fileScheme = widget ? settings.fileValue('color_scheme') : null;
       filePalette = (data && data.palette) || null;
-      userSchemes = (data && Array.isArray(data.user_schemes)) ? data.user_schemes : [];
+      // The file's own schemes: their names, and beside them (same order) their palettes.
+      const names = (data && Array.isArray(data.user_schemes)) ? data.user_schemes : [];
+      const palettes = (data && Array.isArray(data.user_palettes)) ? data.user_palettes : [];
+      userSchemes = names.map((name, i) => (typeof name === 'string' ? { name, palette: palettes[i] || null } : name));
       const selector = widget && widget.render_data && widget.render_data.theme_selector;
       themes = (selector && Array.isArray(selector.available_themes)) ? selector.available_themes : [];
       // Fetched now, so that picking another scheme paints at once.

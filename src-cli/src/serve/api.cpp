@@ -161,6 +161,12 @@ std::optional<Response> Api::check_head(const Request& head) const {
 }
 
 Response Api::handle(const Request& request) const {
+  Response response = route(request);
+  if (!response.events) compress_json(request, response);
+  return response;
+}
+
+Response Api::route(const Request& request) const {
   const std::string_view target = request.target;
   const std::size_t question = target.find('?');
   const std::string_view path = target.substr(0, question);

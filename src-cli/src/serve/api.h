@@ -47,6 +47,8 @@ class Api {
   // the event streams with it).
   Api(ServeState& state, Access access, std::function<void()> changed);
 
+  // The answer to a request. A JSON answer of some size (the document) is
+  // gzip-compressed when the client takes gzip.
   Response handle(const Request& request) const;
   // The answer to a request known by its head alone (a client that waits
   // with `Expect: 100-continue`): the same refusal `handle` would give, or
@@ -57,6 +59,7 @@ class Api {
 
  private:
   std::optional<Response> refusal(const Request& request, std::string_view path) const;
+  Response route(const Request& request) const;
   Response page(const Request& request, std::string_view path, std::string_view query) const;
   Response put_widget(const Request& request, std::string_view id) const;
   Response history_step(const Request& request, std::string_view action) const;

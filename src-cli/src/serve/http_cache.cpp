@@ -41,6 +41,24 @@ void answer_cached(const Request& request, const CachedContent& content, std::st
   if (!content.gzipped.empty()) response.headers.push_back({"Vary", "Accept-Encoding"});
 }
 
+void compress_json(const Request& request, Response& response) {
+  constexpr std::size_t kWorthIt = 1024;
+  if (response.body.size() < kWorthIt) return;
+  bool json = false;
+  for (const Header& header : response.headers) {
+    if (header.name == "Content-Encoding") return;
+    if (header.name == "Content-Type") json = header.value.starts_with("application/json");
+  }
+  if (!json) return;
+  const std::optional<std::string_view> accept = request.header("Accept-Encoding");
+  if (!accept || !accepts_gzip(*accept)) return;
+  std::optional<std::string> packed = gzip(response.body);
+  if (!packed) return;
+  response.body = std::move(*packed);
+  response.headers.push_back({"Content-Encoding", "gzip"});
+  set_header(response, "Vary", "Accept-Encoding");
+}
+
 std::string entity_tag(std::string_view prefix, std::string_view bytes, std::string_view suffix) {
   std::uint64_t hash = 14695981039346656037ull;
   for (const unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;

@@ -27,6 +27,11 @@ struct CachedContent {
 void answer_cached(const Request& request, const CachedContent& content, std::string_view cache_control,
                    Response& response);
 
+// Compresses a JSON answer of at least a kilobyte (the document: 200
+// settings make 190 KB of it, 19 KB compressed) when the request takes gzip
+// and the answer is not compressed yet. Any other answer stays as it is.
+void compress_json(const Request& request, Response& response);
+
 // A quoted entity tag: `prefix`, then a fingerprint of the bytes (FNV-1a 64,
 // not a security measure), then `suffix`.
 std::string entity_tag(std::string_view prefix, std::string_view bytes, std::string_view suffix = {});
