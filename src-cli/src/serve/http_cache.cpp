@@ -64,7 +64,16 @@ std::string entity_tag(std::string_view prefix, std::string_view bytes, std::str
   for (const unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return "\"" + std::string(prefix) + hex + std::string(suffix) + "\"";
+  // Appended piece by piece: "\"" + std::string(...) trips a false
+  // -Wrestrict of GCC 12 at -O2.
+  std::string tag;
+  tag.reserve(prefix.size() + 16 + suffix.size() + 2);
+  tag += '"';
+  tag += prefix;
+  tag += hex;
+  tag += suffix;
+  tag += '"';
+  return tag;
 }
 
 std::optional<std::string> gzip(std::string_view data) {
