@@ -1,6 +1,7 @@
 #include "dialsmith_core/model/color_schemes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "color_schemes_data.h"
 #include "dialsmith_core/text/json_writer.h"
@@ -39,6 +40,60 @@ void append_strings(std::string& out, std::string_view key, const Range& texts) 
 
 }  // namespace
 
+namespace detail {
+namespace {
+
+std::string_view text_of(TextRef ref) { return packed_scheme_text().substr(ref.offset, ref.length); }
+
+}  // namespace
+
+std::span<const ColorScheme> color_scheme_table() {
+  static const std::vector<std::string_view> aliases = [] {
+    std::vector<std::string_view> out;
+    out.reserve(packed_scheme_aliases().size());
+    for (const TextRef ref : packed_scheme_aliases()) out.push_back(text_of(ref));
+    return out;
+  }();
+  static const std::vector<ColorScheme> schemes = [] {
+    std::vector<ColorScheme> out;
+    out.reserve(packed_schemes().size());
+    for (const PackedScheme& p : packed_schemes()) {
+      ColorScheme s;
+      s.name = text_of(p.name);
+      s.aliases = std::span(aliases).subspan(p.first_alias, p.alias_count);
+      s.dark = p.dark;
+      s.background = text_of(p.colours[0]);
+      s.foreground = text_of(p.colours[1]);
+      s.cursor_bg = text_of(p.colours[2]);
+      s.cursor_fg = text_of(p.colours[3]);
+      s.cursor_border = text_of(p.colours[4]);
+      s.selection_bg = text_of(p.colours[5]);
+      s.selection_fg = text_of(p.colours[6]);
+      for (std::size_t i = 0; i < 8; ++i) {
+        s.ansi[i] = text_of(p.ansi[i]);
+        s.brights[i] = text_of(p.brights[i]);
+      }
+      s.author = text_of(p.author);
+      s.origin = text_of(p.origin);
+      out.push_back(s);
+    }
+    return out;
+  }();
+  return schemes;
+}
+
+std::span<const SchemeKey> color_scheme_keys() {
+  static const std::vector<SchemeKey> keys = [] {
+    std::vector<SchemeKey> out;
+    out.reserve(packed_scheme_keys().size());
+    for (const PackedKey& k : packed_scheme_keys()) out.push_back({text_of(k.key), k.index, k.alias});
+    return out;
+  }();
+  return keys;
+}
+
+}  // namespace detail
+
 std::span<const ColorScheme> color_schemes() { return detail::color_scheme_table(); }
 
 const ColorScheme* find_color_scheme(std::string_view name) {
@@ -65,14 +120,19 @@ namespace {
 
 class WidgetCatalogue final : public widgets::implementations::color_scheme::SchemeCatalogue {
  public:
-  WidgetCatalogue() {
-    const auto schemes = detail::color_scheme_table();
-    names_.reserve(detail::color_scheme_keys().size());
-    for (const ColorScheme& s : schemes) names_.push_back(s.name);
-    for (const ColorScheme& s : schemes) names_.insert(names_.end(), s.aliases.begin(), s.aliases.end());
+  // Made on first use: start-up installs the catalogue, and most runs never
+  // ask it for a name.
+  std::span<const std::string_view> names() const override {
+    static const std::vector<std::string_view> names = [] {
+      const auto schemes = detail::color_scheme_table();
+      std::vector<std::string_view> out;
+      out.reserve(detail::color_scheme_keys().size());
+      for (const ColorScheme& s : schemes) out.push_back(s.name);
+      for (const ColorScheme& s : schemes) out.insert(out.end(), s.aliases.begin(), s.aliases.end());
+      return out;
+    }();
+    return names;
   }
-
-  std::span<const std::string_view> names() const override { return names_; }
 
   std::optional<widgets::implementations::color_scheme::SchemePalette> palette(
       std::string_view name) const override {
@@ -90,9 +150,6 @@ class WidgetCatalogue final : public widgets::implementations::color_scheme::Sch
     }
     return palette;
   }
-
- private:
-  std::vector<std::string_view> names_;  // views into the static tables
 };
 
 }  // namespace

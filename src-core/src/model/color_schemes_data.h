@@ -16,10 +16,40 @@ struct SchemeKey {
   bool alias;
 };
 
-// In the data file's order.
+// In the data file's order. Made from the packed tables below on first use.
 std::span<const ColorScheme> color_scheme_table();
 // Every name and alias once, sorted by key (byte order); where a name and
 // another scheme's alias are spelled alike, the name's entry is kept.
 std::span<const SchemeKey> color_scheme_keys();
+
+// The generated tables hold no pointers, so the program relocates none of
+// them at start-up: every text is an offset and a length into one array.
+struct TextRef {
+  std::uint32_t offset;
+  std::uint32_t length;
+};
+
+struct PackedScheme {
+  TextRef name;
+  std::uint32_t first_alias;  // into packed_scheme_aliases()
+  std::uint32_t alias_count;
+  bool dark;
+  TextRef colours[7];  // background, foreground, cursor_bg, cursor_fg, cursor_border, selection_bg, selection_fg
+  TextRef ansi[8];
+  TextRef brights[8];
+  TextRef author;
+  TextRef origin;
+};
+
+struct PackedKey {
+  TextRef key;
+  std::uint32_t index;
+  bool alias;
+};
+
+std::string_view packed_scheme_text();
+std::span<const TextRef> packed_scheme_aliases();
+std::span<const PackedScheme> packed_schemes();
+std::span<const PackedKey> packed_scheme_keys();
 
 }  // namespace dialsmith_core::model::detail
