@@ -11,23 +11,39 @@
 //
 // Answers are { status, data } with data the parsed JSON body or null; a
 // request that never got an answer rejects.
+//
+// `firstConfig`, when given, is a fetch of GET /api/config already under way
+// (boot.js): the first getConfig() reads its answer instead of asking again.
 
-export function createApi(fetchImpl = (...args) => fetch(...args)) {
-  async function request(method, path, body) {
-    const init = { method, credentials: 'same-origin', headers: { Accept: 'application/json' }, cache: 'no-store' };
-    if (body !== undefined) {
-      init.headers['Content-Type'] = 'application/json';
-      init.body = JSON.stringify(body);
-    }
-    const response = await fetchImpl(path, init);
+export function createApi(fetchImpl = (...args) => fetch(...args), { firstConfig = null } = {}) {
+  let early = firstConfig;
+
+  async function answer(pending) {
+    const response = await pending;
     let data = null;
     try { data = await response.json(); } catch { data = null; }
     return { status: response.status, data };
   }
 
+  function request(method, path, body) {
+    const init = { method, credentials: 'same-origin', headers: { Accept: 'application/json' }, cache: 'no-store' };
+    if (body !== undefined) {
+      init.headers['Content-Type'] = 'application/json';
+      init.body = JSON.stringify(body);
+    }
+    return answer(fetchImpl(path, init));
+  }
+
   return {
     request,
-    getConfig: () => request('GET', '/api/config'),
+    getConfig() {
+      if (early) {
+        const pending = early;
+        early = null;
+        return answer(pending);
+      }
+      return request('GET', '/api/config');
+    },
     putWidget: (id, value, version) => request('PUT', '/api/widgets/' + encodeURIComponent(id), { value, version }),
     // `action`: 'undo', 'redo' or 'revert'.
     step: (action, version) => request('POST', '/api/' + action, { version }),

@@ -4,6 +4,7 @@
 // the file and the page in step, the board shows the document, the status
 // line and the notice tell the user what happened.
 import { createApi, listenEvents } from './api.js';
+import { firstConfig } from './boot.js';
 import { createBoard } from './cards/board.js';
 import { byId } from './dom.js';
 import { createHistory } from './history.js';
@@ -36,7 +37,7 @@ function notSaved({ id, widget, stillPending, message }) {
 }
 
 const queue = createWriteQueue({
-  api: createApi(),
+  api: createApi(undefined, { firstConfig }),
   view: {
     show(doc, force) {
       board.show(doc, force);

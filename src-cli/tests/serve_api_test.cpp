@@ -211,7 +211,10 @@ TEST(ServeApi, RequestTable) {
       }
       case BodyIs::Page:
         EXPECT_EQ(reply.header("Content-Type"), "text/html; charset=utf-8");
-        EXPECT_EQ(reply.body, read_file(std::string(DIALSMITH_EXAMPLES) + "/../web/index.html"));
+        // web/index.html with its module preloads filled in at build time.
+        EXPECT_EQ(reply.body, serve::find_asset("/index.html")->bytes);
+        EXPECT_NE(reply.body.find("<link rel=\"modulepreload\" href=\"/main.js\">"), std::string::npos);
+        EXPECT_EQ(reply.body.find("<!-- module preloads -->"), std::string::npos);
         break;
       case BodyIs::ErrorContaining:
         ASSERT_TRUE(json.is_object());

@@ -23,8 +23,10 @@ std::span<const ColorScheme> color_scheme_table();
 std::span<const SchemeKey> color_scheme_keys();
 
 // The generated tables hold no pointers, so the program relocates none of
-// them at start-up: every text is an offset and a length into one array.
+// them at start-up: every text is an offset and a length into one of a few
+// character arrays (each under the 64 KB a string literal may hold).
 struct TextRef {
+  std::uint32_t chunk;
   std::uint32_t offset;
   std::uint32_t length;
 };
@@ -47,7 +49,7 @@ struct PackedKey {
   bool alias;
 };
 
-std::string_view packed_scheme_text();
+std::span<const std::string_view> packed_scheme_texts();
 std::span<const TextRef> packed_scheme_aliases();
 std::span<const PackedScheme> packed_schemes();
 std::span<const PackedKey> packed_scheme_keys();
