@@ -52,6 +52,10 @@ export function textField(input, commit, { escaped } = {}) {
   input.addEventListener('change', () => {
     // The browser may still see the text put back as a change of its own.
     if (dropNextChange && input.value === before) { dropNextChange = false; typing = false; return; }
+    // Nothing typed since the last commit: a change the browser reports on
+    // leaving the field is then the file's value shown there (an editor's,
+    // say), and writing it back would make it this page's.
+    if (!typing) { before = input.value; return; }
     settle();
     commit(input.value);
   });

@@ -136,6 +136,9 @@ session('history_test', { dialsmith, config: example }, async (s) => {
   require('node:fs').renameSync(s.configPath + '.tmp', s.configPath);
   await until('the page showing the editor\'s value', () =>
     fontAgain.evaluate((n) => n.value === '22'));
+  // Leaving the field the value was typed in writes nothing: the editor's
+  // value shown there never becomes the page's own.
+  await fontAgain.evaluate((n) => n.blur());
   await until('the font no longer the page\'s', () =>
     page.$eval('#history .history-revert', (n) => n.dataset.count === '0'));
   await page.click('#history .history-button');

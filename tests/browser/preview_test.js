@@ -312,6 +312,7 @@ session('preview_test', { dialsmith, config: example }, async (s) => {
   s.step('an unknown scheme shows WezTerm\'s default colours until it is refused, then the file\'s again');
   await field.evaluate((input) => {
     input.value = 'No Such Scheme';
+    input.dispatchEvent(new Event('input', { bubbles: true }));
     input.dispatchEvent(new Event('change', { bubbles: true }));
   });
   now = await look(page);
