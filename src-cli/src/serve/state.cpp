@@ -67,14 +67,18 @@ bool ServeState::reload_locked() {
     session_.observe(nlohmann::json());
     return version_ != previous;
   }
-  std::string version = dialsmith_core::inspect::content_version(*text);
+  return load_locked(std::move(*text));
+}
+
+bool ServeState::load_locked(std::string text) {
+  std::string version = dialsmith_core::inspect::content_version(text);
   if (text_ && version == version_) return false;
   document_ = dialsmith_core::inspect::inspect_document(
-      *text, {.file = shown_name_,
+      text, {.file = shown_name_,
               .version = version,
               .config_dir = dialsmith_core::model::config_directory(file_),
               .font_installed = [](std::string_view family) { return platform::is_font_installed(family); }});
-  text_ = std::move(*text);
+  text_ = std::move(text);
   version_ = std::move(version);
   const nlohmann::json parsed = nlohmann::json::parse(document_, nullptr, false);
   session_.observe(parsed.is_object() && parsed.contains("widgets") ? parsed["widgets"] : nlohmann::json());
@@ -159,7 +163,10 @@ WriteOutcome ServeState::write(const std::string& id, dialsmith_core::widgets::t
                      .after = {},
                      .before_literal = change.old_literal,
                      .after_literal = change.new_literal};
-  reload_locked();
+  // The page's value is the text just written, not what the file holds a
+  // moment later: an editor saving meanwhile is the watcher's to report, and
+  // its value must never be taken for this page's.
+  load_locked(std::move(plan->new_text));
   if (const PageSession::Seen* now = session_.current(change.id)) {
     entry.after = now->value;
     session_.record(std::move(entry));

@@ -98,6 +98,9 @@ class ServeState {
   // Writes `restores` in one edit; Written, Unchanged, Stale, Refused or Failed.
   StepOutcome restore_locked(const std::vector<Restore>& restores);
   bool reload_locked();
+  // Takes `text` as the file's content: its document, version and what the
+  // session sees. False when the content is the one already held.
+  bool load_locked(std::string text);
   WriteOutcome outcome_locked(WriteOutcome::Kind kind) const;
 
   mutable std::mutex mutex_;
