@@ -277,8 +277,9 @@ session('layout_test', { dialsmith, config: example }, async (s) => {
   await click(await fontCard.$('.reset-default'));
   await until('the default in the file', () => readConfig().includes('config.font_size = 12\n'));
   await until('the card showing it', () => fontCard.$eval('input[type="number"]', (n) => n.value === '12'));
-  assert.equal(await fontCard.$eval('.reset-default', (n) => n.hidden), true, 'no reset to the default it has');
-  assert.equal(await fontCard.$eval('.changed', (n) => n.hidden), false, 'the card is marked changed');
+  // The card shows the value at once; the button and the mark follow the server's answer.
+  await until('no reset to the default it has', () => fontCard.$eval('.reset-default', (n) => n.hidden));
+  await until('the card marked changed', () => fontCard.$eval('.changed', (n) => !n.hidden));
 
   step('showing the changed settings only');
   await click(await page.$('#changed-only'));
