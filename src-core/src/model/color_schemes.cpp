@@ -43,7 +43,7 @@ void append_strings(std::string& out, std::string_view key, const Range& texts) 
 namespace detail {
 namespace {
 
-std::string_view text_of(TextRef ref) { return packed_scheme_texts()[ref.chunk].substr(ref.offset, ref.length); }
+std::string_view text_of(TextRef ref) { return detail::text_of(packed_scheme_texts(), ref); }
 
 }  // namespace
 

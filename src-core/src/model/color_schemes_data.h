@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dialsmith_core/model/color_schemes.h"
+#include "packed_text.h"
 
 namespace dialsmith_core::model::detail {
 
@@ -22,15 +23,7 @@ std::span<const ColorScheme> color_scheme_table();
 // another scheme's alias are spelled alike, the name's entry is kept.
 std::span<const SchemeKey> color_scheme_keys();
 
-// The generated tables hold no pointers, so the program relocates none of
-// them at start-up: every text is an offset and a length into one of a few
-// character arrays (each under the 64 KB a string literal may hold).
-struct TextRef {
-  std::uint32_t chunk;
-  std::uint32_t offset;
-  std::uint32_t length;
-};
-
+// The generated tables (see packed_text.h).
 struct PackedScheme {
   TextRef name;
   std::uint32_t first_alias;  // into packed_scheme_aliases()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "name_suggestions.h"
@@ -66,6 +67,86 @@ const T* binary_find(std::span<const T> table, std::string_view name, Key key) {
 }
 
 }  // namespace
+
+namespace detail {
+namespace {
+
+std::string_view text(TextRef ref) { return text_of(packed_setting_texts(), ref); }
+
+std::vector<std::string_view> texts_of(std::span<const TextRef> refs) {
+  std::vector<std::string_view> out;
+  out.reserve(refs.size());
+  for (const TextRef ref : refs) out.push_back(text(ref));
+  return out;
+}
+
+}  // namespace
+
+// Made once, on first use (a few microseconds); every view then lives as
+// long as the program.
+std::span<const SettingReference> settings_table() {
+  static const std::vector<std::string_view> lists = texts_of(packed_setting_lists());
+  static const std::vector<PlatformDefault> platform_defaults = [] {
+    std::vector<PlatformDefault> out;
+    out.reserve(packed_platform_defaults().size());
+    for (const PackedPlatformDefault& p : packed_platform_defaults()) out.push_back({text(p.platform), text(p.text), p.kind});
+    return out;
+  }();
+  static const std::vector<SettingReference> table = [] {
+    const auto run = [](std::uint32_t first, std::uint32_t count) {
+      return std::span<const std::string_view>(lists).subspan(first, count);
+    };
+    std::vector<SettingReference> out;
+    out.reserve(packed_settings().size());
+    for (const PackedSetting& p : packed_settings()) {
+      SettingReference r;
+      r.path = text(p.path);
+      r.label = text(p.label);
+      r.type = p.type;
+      r.integer = p.integer;
+      r.default_text = text(p.default_text);
+      r.default_kind = p.default_kind;
+      r.platform_defaults =
+          std::span<const PlatformDefault>(platform_defaults).subspan(p.first_platform_default, p.platform_default_count);
+      r.values = run(p.first_value, p.value_count);
+      r.flags = run(p.first_flag, p.flag_count);
+      r.values_from = text(p.values_from);
+      if (p.has_slider) r.slider = SliderRange{p.slider_min, p.slider_max, p.slider_step};
+      if (p.has_hard_min) r.hard_min = p.hard_min;
+      if (p.has_hard_max) r.hard_max = p.hard_max;
+      r.unit = text(p.unit);
+      r.units = run(p.first_unit, p.unit_count);
+      r.category = text(p.category);
+      r.description = text(p.description);
+      r.shape = text(p.shape);
+      r.platforms = run(p.first_platform, p.platform_count);
+      r.since = text(p.since);
+      r.docs = text(p.docs);
+      r.deprecated = p.deprecated;
+      r.after_source_commit = p.after_source_commit;
+      out.push_back(r);
+    }
+    return out;
+  }();
+  return table;
+}
+
+std::span<const std::string_view> reference_tables() {
+  static const std::vector<std::string_view> tables = texts_of(packed_reference_tables());
+  return tables;
+}
+
+std::span<const RemovedSetting> removed_settings() {
+  static const std::vector<RemovedSetting> removed = [] {
+    std::vector<RemovedSetting> out;
+    out.reserve(packed_removed_settings().size());
+    for (const PackedRemoved& p : packed_removed_settings()) out.push_back({text(p.name), text(p.note)});
+    return out;
+  }();
+  return removed;
+}
+
+}  // namespace detail
 
 std::span<const SettingReference> settings_reference() { return detail::settings_table(); }
 

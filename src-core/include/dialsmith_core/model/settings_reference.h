@@ -3,13 +3,15 @@
 // "colors.tab_bar.active_tab.bg_color"), made at build time from
 // data/wezterm-settings.json (refreshing the data means replacing that file).
 //
-//   - the data is compiled in: no file is read and nothing is parsed at
-//     start-up; every view points into static storage and lives for ever;
+//   - the data is compiled in: no file is read and nothing is parsed; the
+//     table is made from it on first use (a few microseconds, thread-safe),
+//     and every view then points into static storage and lives for ever;
 //   - settings_reference() is sorted by path (byte order), paths are unique;
 //   - lookups are exact and case-sensitive, as WezTerm's own keys are;
 //     nearest_setting_names() is the forgiving one, for "did you mean";
-//   - nothing here allocates except the functions returning std::string or
-//     std::vector, and nothing throws beyond std::bad_alloc.
+//   - nothing here allocates except that first use and the functions
+//     returning std::string or std::vector, and nothing throws beyond
+//     std::bad_alloc.
 #pragma once
 
 #include <cstddef>
