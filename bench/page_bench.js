@@ -16,12 +16,11 @@
 // the probes that run inside the page are in page_probes.js.
 'use strict';
 
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { session, until, sleep } = require('../tests/browser/harness');
-const { plainConfig } = require('./page_config');
+const { decoratedConfig } = require('../tests/browser/big_config');
 const probes = require('./page_probes');
 
 const GOALS = {
@@ -60,24 +59,16 @@ function parseArgs(argv) {
   return { dialsmith, rounds };
 }
 
-// The plain configuration decorated by `dialsmith annotate --write`, as a
-// user would have it; `inspect` must then list about as many widgets.
-function decoratedConfig(dialsmith) {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dialsmith-page-bench-config-'));
-  try {
-    const file = path.join(work, 'wezterm.lua');
-    fs.writeFileSync(file, plainConfig(WIDGETS).text);
-    execFileSync(dialsmith, ['annotate', '--write', file], { stdio: ['ignore', 'ignore', 'pipe'] });
-    const doc = JSON.parse(execFileSync(dialsmith, ['inspect', file], { maxBuffer: 64 << 20 }).toString());
-    const widgets = doc.widgets.length;
-    if (widgets < WIDGETS * 0.9) throw new Error(`inspect lists ${widgets} widgets, expected about ${WIDGETS}`);
-    if (doc.problems.length > 0) throw new Error(`the configuration has problems: ${JSON.stringify(doc.problems[0])}`);
-    const kinds = {};
-    for (const w of doc.widgets) kinds[w.kind] = (kinds[w.kind] || 0) + 1;
-    return { text: fs.readFileSync(file, 'utf8'), widgets, kinds };
-  } finally {
-    fs.rmSync(work, { recursive: true, force: true });
-  }
+// The plain configuration decorated as a user would have it; `inspect`
+// must then list about as many widgets.
+function decorated(dialsmith) {
+  const { text, doc } = decoratedConfig(dialsmith, WIDGETS);
+  const widgets = doc.widgets.length;
+  if (widgets < WIDGETS * 0.9) throw new Error(`inspect lists ${widgets} widgets, expected about ${WIDGETS}`);
+  if (doc.problems.length > 0) throw new Error(`the configuration has problems: ${JSON.stringify(doc.problems[0])}`);
+  const kinds = {};
+  for (const w of doc.widgets) kinds[w.kind] = (kinds[w.kind] || 0) + 1;
+  return { text, widgets, kinds };
 }
 
 // ---- figures ----------------------------------------------------------------
@@ -117,17 +108,19 @@ async function openPage(s, { cache = true } = {}) {
 // Navigation start to the frame holding the first card painted, on a fresh page each round.
 async function firstCard(s, rounds, cache) {
   const painted = [];
+  const measures = new Set();
   const fcp = [];
   for (let round = 0; round < rounds; round += 1) {
     const page = await openPage(s, { cache });
     const card = await until('the first card painted', () => page.evaluate(() => window.__bench.firstCard));
     await page.waitForFunction(() => document.querySelectorAll('.card').length > 0);
     painted.push(card.painted);
+    measures.add(card.by);
     const paint = await page.evaluate(() => window.__bench.fcp);
     if (typeof paint === 'number') fcp.push(paint);
     await page.close();
   }
-  return { painted, fcp };
+  return { painted, fcp, by: [...measures].join(', ') };
 }
 
 async function openGallery(s, page) {
@@ -304,7 +297,7 @@ function main() {
   const { dialsmith, rounds } = parseArgs(process.argv.slice(2));
   let config;
   try {
-    config = decoratedConfig(dialsmith);
+    config = decorated(dialsmith);
   } catch (error) {
     console.error(`page_bench: FAILED: the benchmark's configuration: ${error.message}`);
     process.exit(1);
@@ -319,10 +312,10 @@ function main() {
     const cold = await firstCard(s, rounds, false);
     const warm = await firstCard(s, rounds, true);
     goal('first card on screen, cold cache', median(cold.painted), GOALS.firstCardMs, 'ms',
-      `median of ${rounds}, ${ms(Math.min(...cold.painted))}–${ms(Math.max(...cold.painted))}; ` +
+      `median of ${rounds}, ${ms(Math.min(...cold.painted))}–${ms(Math.max(...cold.painted))} by ${cold.by}; ` +
       `first contentful paint ${ms(median(cold.fcp))}`);
     goal('first card on screen, warm cache', median(warm.painted), GOALS.firstCardMs, 'ms',
-      `median of ${rounds}, ${ms(Math.min(...warm.painted))}–${ms(Math.max(...warm.painted))}; ` +
+      `median of ${rounds}, ${ms(Math.min(...warm.painted))}–${ms(Math.max(...warm.painted))} by ${warm.by}; ` +
       `first contentful paint ${ms(median(warm.fcp))}`);
 
     const page = await openPage(s);

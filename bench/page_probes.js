@@ -5,9 +5,15 @@
 // evaluateOnNewDocument) and must not use anything from this file's scope.
 'use strict';
 
-// Before any of the page's scripts: when the first card is on screen (the
-// frame that holds it has been painted), first contentful paint, and every
-// long task.
+// Before any of the page's scripts: when the first card is on screen, first
+// contentful paint, and every long task.
+//
+// The first card's time is that of the frame that painted its label, as
+// the browser's Element Timing reports it (the label is marked for it as
+// soon as the card is in the document, before any frame holds it). Where
+// that is not reported, it is when the page's thread is next free after
+// the frame that follows the card, which counts too any task the page runs
+// first.
 function installEarly() {
   const bench = { firstCard: null, fcp: null, longTasks: [] };
   window.__bench = bench;
@@ -22,10 +28,34 @@ function installEarly() {
     });
   });
   const cards = new MutationObserver(() => {
-    if (!document.querySelector('.card')) return;
+    const card = document.querySelector('.card');
+    if (!card) return;
     cards.disconnect();
     const added = performance.now();
-    window.__benchPainted().then(({ painted }) => { bench.firstCard = { added, painted }; });
+    const label = card.querySelector('.card-label');
+    let painted = null;
+    let free = null;
+    const done = () => {
+      if (painted !== null) bench.firstCard = { added, painted, by: 'element timing', free };
+      else if (free !== null) bench.firstCard = { added, painted: free, by: 'thread free', free };
+    };
+    if (label && typeof PerformanceElementTiming !== 'undefined') {
+      label.setAttribute('elementtiming', 'first-card');
+      new PerformanceObserver((list, observer) => {
+        for (const entry of list.getEntries()) {
+          if (entry.identifier !== 'first-card') continue;
+          painted = entry.renderTime || entry.loadTime;
+          observer.disconnect();
+          done();
+        }
+      }).observe({ type: 'element', buffered: true });
+      // An element timing that never comes leaves the other figure.
+      setTimeout(() => { if (bench.firstCard === null && free !== null) done(); }, 2000);
+    }
+    window.__benchPainted().then((sample) => {
+      free = sample.painted;
+      if (!label || typeof PerformanceElementTiming === 'undefined') done();
+    });
   });
   cards.observe(document, { childList: true, subtree: true });
   try {

@@ -1,9 +1,10 @@
-// Asks for the document as soon as the page is parsed, while the other
-// modules are still on their way: index.html loads this module on its own,
-// before main.js, and main.js hands its answer to the API as the first read.
-// A failed request is the first read's failure, nothing more.
-export const firstConfig = fetch('/api/config', {
+// Asks for the document as soon as the page starts: index.html loads this
+// small classic script (not a module) with `async`, so it runs the moment it
+// has arrived, while the page's script (app.js, made from main.js and the
+// modules it imports) is still on its way. main.js hands this answer to the
+// API as the first read; a failed request is that read's failure.
+window.dialsmithFirstConfig = fetch('/api/config', {
   method: 'GET', credentials: 'same-origin', headers: { Accept: 'application/json' }, cache: 'no-store',
 });
 // Its failure is handled where the answer is read.
-firstConfig.catch(() => {});
+window.dialsmithFirstConfig.catch(() => {});

@@ -21,6 +21,16 @@ export function el(tag, props, ...children) {
   return node;
 }
 
+// Runs `task` once the next frame has been painted (or after a while, in a
+// window that paints no frames, such as a hidden tab): work that can wait
+// for what is already on screen to show.
+export function afterFrame(task) {
+  let done = false;
+  const run = () => { if (!done) { done = true; task(); } };
+  requestAnimationFrame(() => setTimeout(run, 0));
+  setTimeout(run, 100);
+}
+
 // An element id for one part of a widget's card; widget ids may hold any text.
 export function domId(widgetId, part) {
   return 'w-' + String(widgetId).replace(/[^A-Za-z0-9_-]/g, '_') + '-' + part;

@@ -4,7 +4,6 @@
 // the file and the page in step, the board shows the document, the status
 // line and the notice tell the user what happened.
 import { createApi, listenEvents } from './api.js';
-import { firstConfig } from './boot.js';
 import { createBoard } from './cards/board.js';
 import { byId } from './dom.js';
 import { createHistory } from './history.js';
@@ -18,6 +17,9 @@ import { createWriteQueue } from './write_queue.js';
 if (new URLSearchParams(location.search).has('token')) {
   history.replaceState(null, '', location.pathname + location.hash);
 }
+
+// The document boot.js has already asked for, if it ran.
+const firstConfig = window.dialsmithFirstConfig || null;
 
 let board = null;
 const preview = createPreview(byId('preview'));

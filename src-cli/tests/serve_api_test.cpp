@@ -74,6 +74,7 @@ TEST(ServeApi, RequestTable) {
       {"page with the token sets the cookie", "GET", std::string("/?token=") + TEST_TOKEN, {}, "", 200, BodyIs::Page},
       {"page with a wrong token", "GET", "/?token=0000", {}, "", 200, BodyIs::Page},
       {"index.html", "GET", "/index.html", {}, "", 200, BodyIs::Page},
+      {"the page's script", "GET", "/app.js", {}, "", 200},
       {"script", "GET", "/main.js", {}, "", 200},
       {"module", "GET", "/kinds/slider.js", {}, "", 200},
       {"style", "GET", "/style.css", {}, "", 200},
@@ -211,10 +212,9 @@ TEST(ServeApi, RequestTable) {
       }
       case BodyIs::Page:
         EXPECT_EQ(reply.header("Content-Type"), "text/html; charset=utf-8");
-        // web/index.html with its module preloads filled in at build time.
+        // web/index.html, loading the modules joined at build time.
         EXPECT_EQ(reply.body, serve::find_asset("/index.html")->bytes);
-        EXPECT_NE(reply.body.find("<link rel=\"modulepreload\" href=\"/main.js\">"), std::string::npos);
-        EXPECT_EQ(reply.body.find("<!-- module preloads -->"), std::string::npos);
+        EXPECT_NE(reply.body.find("<script type=\"module\" src=\"/app.js\">"), std::string::npos);
         break;
       case BodyIs::ErrorContaining:
         ASSERT_TRUE(json.is_object());

@@ -1,6 +1,6 @@
 // The document on the page: the file name, the problems, the scan error and
 // one card per widget, in sections, filtered by the search.
-import { byId, domId } from '../dom.js';
+import { afterFrame, byId, domId } from '../dom.js';
 import { bringIntoView, createSections, groupBySection } from '../nav/sections.js';
 import { createSearch, matches } from '../nav/search.js';
 import { announce } from '../status.js';
@@ -21,6 +21,11 @@ function shapeOf(doc) {
       w.documentation, w.enabled, w.editable, w.not_editable_reason, w.line, rd];
   }));
 }
+
+// Cards built before the first frame (more than a tall window shows), and
+// in each task after it.
+const FIRST_CARDS = 8;
+const BATCH_CARDS = 48;
 
 // `queue` gives { write(id, value, options), moving(id) }.
 export function createBoard(queue) {
@@ -67,28 +72,82 @@ export function createBoard(queue) {
     }
     for (const card of cards.values()) card.mark(query);
     const shown = sections.filter(visible);
-    search.report(shown, cards.size);
+    search.report(shown, (doc.widgets || []).length);
+  }
+
+  // What the document says about the cards besides their values: the
+  // problems, on each card and in the list, and the search's filter.
+  function decorate() {
+    const problems = renderProblems(doc, { reveal, cardId: (id) => domId(id, 'card') });
+    // A value the decorator refuses is already said on the card, louder.
+    const refused = new Set((doc.widgets || []).filter((w) => w.value_problem).map((w) => w.id));
+    for (const [id, card] of cards) {
+      const own = (problems.byWidget.get(id) || []).filter((p) => !(refused.has(id) && p.kind === 'widget_failed'));
+      card.setProblems(problemItems(own));
+    }
+    applyFilter();
+    return problems;
   }
 
   // Brings a widget's card into view, clearing a filter that hides it.
   function reveal(id) {
+    finishBuild();
     const card = cards.get(id);
     if (!card) return;
     if (card.root.hidden) search.clear();
     bringIntoView(card.root);
   }
 
-  function rebuild(next) {
-    const focused = document.activeElement && document.activeElement.id;
-    cards.clear();
-    if (next.error) { sections.clear(); return; }
-    for (const w of next.widgets) {
+  // A board of many cards is built a screenful first: those cards are on
+  // screen in the first frame, and the rest follow a batch per task after
+  // it, so the page shows something at once and stays responsive while it
+  // fills. `rest` holds what is left of the build under way, if any.
+  let rest = null;
+
+  function buildCards(widgets) {
+    for (const w of widgets) {
       const card = buildCard(w, page);
       cards.set(w.id, card);
       card.update(w, true);
     }
-    sections.build(groupBySection(next.widgets), (id) => cards.get(id).root);
+  }
+
+  function rebuild(next) {
+    const focused = document.activeElement && document.activeElement.id;
+    rest = null;
+    cards.clear();
+    if (next.error) { sections.clear(); return; }
+    const groups = groupBySection(next.widgets);
+    const ordered = groups.flatMap((g) => g.widgets);
+    buildCards(ordered.slice(0, FIRST_CARDS));
+    sections.build(groups, (id) => cards.get(id)?.root);
     if (focused && byId(focused)) byId(focused).focus({ preventScroll: true });
+    if (ordered.length <= FIRST_CARDS) return;
+    const build = { left: ordered.slice(FIRST_CARDS), focused };
+    rest = build;
+    afterFrame(() => { if (rest === build) fillSome(build); });
+  }
+
+  // Builds the next batch of `build` (all that is left with `all`), and
+  // the batch after it in a task of its own. Every batch is placed in its
+  // section and shown as the document asks (problems, search), as if it had
+  // been built with the rest.
+  function fillSome(build, all = false) {
+    const batch = all ? build.left : build.left.slice(0, BATCH_CARDS);
+    build.left = build.left.slice(batch.length);
+    buildCards(batch);
+    sections.fill((id) => cards.get(id)?.root);
+    decorate();
+    if (build.focused && byId(build.focused) && document.activeElement === document.body) {
+      byId(build.focused).focus({ preventScroll: true });
+    }
+    if (build.left.length === 0) rest = null;
+    else afterFrame(() => { if (rest === build) fillSome(build); });
+  }
+
+  // Whatever the page does next with the cards needs all of them.
+  function finishBuild() {
+    if (rest) fillSome(rest, true);
   }
 
   return {
@@ -116,21 +175,15 @@ export function createBoard(queue) {
         shape = nextShape;
         rebuild(next);
       } else {
+        finishBuild();
         for (const w of next.widgets) {
           const card = cards.get(w.id);
           if (card) card.update(w, force || false);
         }
       }
 
-      const problems = renderProblems(next, { reveal, cardId: (id) => domId(id, 'card') });
-      // A value the decorator refuses is already said on the card, louder.
-      const refused = new Set((next.widgets || []).filter((w) => w.value_problem).map((w) => w.id));
-      for (const [id, card] of cards) {
-        const own = (problems.byWidget.get(id) || []).filter((p) => !(refused.has(id) && p.kind === 'widget_failed'));
-        card.setProblems(problemItems(own));
-      }
+      const problems = decorate();
       if (problems.newlyFailed) announce('WezTerm cannot load this file', 'error');
-      applyFilter();
     },
     card: (id) => cards.get(id),
     cards: () => cards.values(),

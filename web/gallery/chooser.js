@@ -31,48 +31,83 @@ export function createChooser(options) {
     type: 'button', class: 'button browse', 'aria-expanded': 'false', 'aria-controls': panelId,
     disabled: !editable, text: openText,
   });
-  const search = el('input', {
-    type: 'search', id: id + '-search', class: 'chooser-search', autocomplete: 'off', spellcheck: 'false',
-    placeholder: 'Search', 'aria-controls': id + '-list',
-  });
-  search.value = saved.query;
-  const count = el('p', { class: 'chooser-count', role: 'status', 'aria-live': 'polite' });
-  const empty = el('p', { class: 'chooser-empty', hidden: true });
+  // What the panel holds is built when it first opens: most pages never
+  // open it, and a card with a closed chooser costs no more than its button.
+  const panel = el('div', { class: 'chooser', id: panelId, hidden: true });
+  let parts = null;
+  let currentKey = null;
 
-  let filterBar = null;
-  const radios = [];
-  if (filters) {
-    filterBar = el('div', { class: 'chooser-filters', role: 'radiogroup', 'aria-label': 'Show' });
-    for (const filter of filters) {
-      const radioId = id + '-filter-' + filter.value;
-      const radio = el('input', { type: 'radio', id: radioId, name: id + '-filter', value: filter.value, class: 'segment-radio' });
-      radio.checked = filter.value === saved.filter;
-      radio.addEventListener('change', () => {
-        if (!radio.checked) return;
-        saved.filter = filter.value;
-        refresh();
-      });
-      radios.push(radio);
-      filterBar.append(radio, el('label', { for: radioId, class: 'segment', text: filter.label }));
+  function build() {
+    const search = el('input', {
+      type: 'search', id: id + '-search', class: 'chooser-search', autocomplete: 'off', spellcheck: 'false',
+      placeholder: 'Search', 'aria-controls': id + '-list',
+    });
+    search.value = saved.query;
+    const count = el('p', { class: 'chooser-count', role: 'status', 'aria-live': 'polite' });
+    const empty = el('p', { class: 'chooser-empty', hidden: true });
+
+    let filterBar = null;
+    if (filters) {
+      filterBar = el('div', { class: 'chooser-filters', role: 'radiogroup', 'aria-label': 'Show' });
+      for (const filter of filters) {
+        const radioId = id + '-filter-' + filter.value;
+        const radio = el('input', { type: 'radio', id: radioId, name: id + '-filter', value: filter.value, class: 'segment-radio' });
+        radio.checked = filter.value === saved.filter;
+        radio.addEventListener('change', () => {
+          if (!radio.checked) return;
+          saved.filter = filter.value;
+          refresh();
+        });
+        filterBar.append(radio, el('label', { for: radioId, class: 'segment', text: filter.label }));
+      }
     }
+
+    const list = createVirtualList({
+      ...options.list,
+      id: id + '-list',
+      pick: (item) => { if (editable) pick(item); },
+      typed: () => { search.focus(); },
+    });
+    list.setCurrent(currentKey);
+
+    panel.replaceChildren(
+      el('div', { class: 'chooser-bar' },
+        el('label', { for: search.id, class: 'visually-hidden', text: searchLabel }),
+        search, filterBar, count),
+      list.root,
+      empty);
+
+    search.addEventListener('input', () => {
+      saved.query = search.value;
+      refresh();
+    });
+    search.addEventListener('keydown', (event) => {
+      if (event.key === 'ArrowDown' || event.key === 'Enter') {
+        event.preventDefault();
+        if (list.count() > 0) list.root.focus();
+      } else if (event.key === 'Escape') {
+        event.preventDefault();
+        if (search.value) {
+          search.value = '';
+          saved.query = '';
+          refresh();
+        } else {
+          close(true);
+        }
+      }
+    });
+    list.root.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        close(true);
+      }
+    });
+    parts = { search, count, empty, list };
   }
-
-  const list = createVirtualList({
-    ...options.list,
-    id: id + '-list',
-    pick: (item) => { if (editable) pick(item); },
-    typed: () => { search.focus(); },
-  });
-
-  const panel = el('div', { class: 'chooser', id: panelId, hidden: true },
-    el('div', { class: 'chooser-bar' },
-      el('label', { for: search.id, class: 'visually-hidden', text: searchLabel }),
-      search, filterBar, count),
-    list.root,
-    empty);
 
   // Filters and renders at once: one keystroke is one synchronous pass.
   function refresh(keep = false) {
+    const { count, empty, list } = parts;
     const shown = list.show(sections(saved.query.trim().toLowerCase(), saved.filter), keep);
     const all = total();
     const noun = (n) => (n === 1 ? what[0] : what[1]);
@@ -85,33 +120,8 @@ export function createChooser(options) {
     list.root.hidden = shown === 0;
   }
 
-  search.addEventListener('input', () => {
-    saved.query = search.value;
-    refresh();
-  });
-  search.addEventListener('keydown', (event) => {
-    if (event.key === 'ArrowDown' || event.key === 'Enter') {
-      event.preventDefault();
-      if (list.count() > 0) list.root.focus();
-    } else if (event.key === 'Escape') {
-      event.preventDefault();
-      if (search.value) {
-        search.value = '';
-        saved.query = '';
-        refresh();
-      } else {
-        close(true);
-      }
-    }
-  });
-  list.root.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') {
-      event.preventDefault();
-      close(true);
-    }
-  });
-
   function open() {
+    if (!parts) build();
     saved.open = true;
     panel.hidden = false;
     button.setAttribute('aria-expanded', 'true');
@@ -119,8 +129,8 @@ export function createChooser(options) {
     refresh();
     // The current item in the middle of the list; a panel restored while its
     // card is being built waits until it is on the page.
-    const centre = () => list.revealCurrent();
-    if (panel.isConnected && list.root.clientWidth > 0) centre();
+    const centre = () => parts.list.revealCurrent();
+    if (panel.isConnected && parts.list.root.clientWidth > 0) centre();
     else requestAnimationFrame(centre);
   }
 
@@ -136,7 +146,7 @@ export function createChooser(options) {
     if (saved.open) close(false);
     else {
       open();
-      search.focus();
+      parts.search.focus();
     }
   });
 
@@ -145,13 +155,15 @@ export function createChooser(options) {
   return {
     button,
     panel,
-    list,
     // Re-filters with what is typed (after the items themselves changed).
     refresh: () => { if (saved.open) refresh(true); },
     // As when opened: filtered afresh and the current item in the middle
     // (once the items have arrived).
     reload: () => { if (saved.open) open(); },
-    setCurrent: (key) => list.setCurrent(key),
+    setCurrent(key) {
+      currentKey = key;
+      if (parts) parts.list.setCurrent(key);
+    },
     isOpen: () => saved.open,
   };
 }

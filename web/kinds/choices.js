@@ -1,11 +1,15 @@
 // Lists the page fetches once and shares between cards: the installed font
 // families and the built-in colour schemes. A list that cannot be fetched is
-// empty: the field then still takes any text.
+// empty: the field then still takes any text. Each is asked for once the
+// cards that need it are on screen, and read after that.
+import { afterFrame } from '../dom.js';
+
 const cache = new Map();
 
 function load(path, pick) {
   if (!cache.has(path)) {
-    cache.set(path, fetch(path, { credentials: 'same-origin' })
+    cache.set(path, new Promise((resolve) => afterFrame(resolve))
+      .then(() => fetch(path, { credentials: 'same-origin' }))
       .then((response) => (response.ok ? response.json() : null))
       .then((body) => (body ? pick(body) : []))
       .catch(() => []));

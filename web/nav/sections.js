@@ -107,7 +107,9 @@ export function createSections() {
 
   return {
     // Lays out the cards: `groups` from groupBySection, `cardOf(id)` the card
-    // element of a widget.
+    // element of a widget, or nothing for a card not built yet (fill() puts
+    // it in later). The cards not built yet must come after those built, in
+    // the groups' order.
     build(groups, cardOf) {
       chosen = null;
       sections = groups.map(({ name, widgets }) => {
@@ -115,13 +117,14 @@ export function createSections() {
         const count = el('span', { class: 'section-count' });
         const heading = el('h2', { class: 'section-title', id: id + '-title', tabindex: '-1' },
           el('span', { text: name }), count);
-        const cards = widgets.map((w) => ({ id: w.id, root: cardOf(w.id) }));
+        const cards = widgets.map((w) => ({ id: w.id, root: cardOf(w.id) || null }));
+        const list = el('div', { class: 'section-cards' }, ...cards.map((c) => c.root));
         const root = el('section', { class: 'settings-section', id, 'aria-labelledby': id + '-title' },
-          heading, el('div', { class: 'section-cards' }, ...cards.map((c) => c.root)));
+          heading, list);
         const linkCount = el('span', { class: 'nav-count' });
         const link = el('a', { class: 'nav-link', href: '#' + id },
           el('span', { class: 'nav-name', text: name }), linkCount);
-        const section = { name, id, root, heading, count, link, linkCount, cards, item: el('li', {}, link),
+        const section = { name, id, root, heading, list, count, link, linkCount, cards, item: el('li', {}, link),
           option: el('option', { value: id }) };
         link.addEventListener('click', (event) => { event.preventDefault(); go(section); });
         return section;
@@ -133,14 +136,27 @@ export function createSections() {
       this.filter(null);
     },
 
-    // Shows the cards whose ids are in `visible` (all with null); returns how many.
+    // Puts in the cards built since build(), each after those of its
+    // section already in place.
+    fill(cardOf) {
+      for (const s of sections) {
+        for (const c of s.cards) {
+          if (c.root) continue;
+          c.root = cardOf(c.id) || null;
+          if (c.root) s.list.append(c.root);
+        }
+      }
+    },
+
+    // Shows the cards whose ids are in `visible` (all with null); returns
+    // how many. A card not built yet counts as shown when all are.
     filter(visible) {
       let shown = 0;
       for (const s of sections) {
         let n = 0;
         for (const c of s.cards) {
           const on = !visible || visible.has(c.id);
-          c.root.hidden = !on;
+          if (c.root) c.root.hidden = !on;
           if (on) n += 1;
         }
         shown += n;

@@ -5,6 +5,7 @@
 // The elements are built once; every update only sets custom properties and
 // a few data attributes on `root` (preview.css paints from them), and only
 // those that changed, so following a slider costs a style pass, no rebuild.
+import { afterFrame } from '../dom.js';
 import { schemeCatalogue } from '../kinds/choices.js';
 import {
   cursorStyle, fontFamily, fontPt, fontWeight, lineHeight, opacity, paddingLength, DEFAULTS, PX_PER_PT,
@@ -27,11 +28,23 @@ function paintable(value) {
 }
 
 export function createPreview(root) {
-  const parts = buildTerminal();
-  root.replaceChildren(parts.details);
-  const wide = window.matchMedia(WIDE);
-  parts.details.open = wide.matches;
-  wide.addEventListener('change', () => { parts.details.open = wide.matches; });
+  // The mock-up is built, and first painted, once the first document's
+  // cards are on screen.
+  let building = false;
+  let built = false;
+  function buildLater() {
+    if (building) return;
+    building = true;
+    afterFrame(() => {
+      const parts = buildTerminal();
+      root.replaceChildren(parts.details);
+      const wide = window.matchMedia(WIDE);
+      parts.details.open = wide.matches;
+      wide.addEventListener('change', () => { parts.details.open = wide.matches; });
+      built = true;
+      paint();
+    });
+  }
 
   const settings = createSettings();
   let filePalette = null;     // the document's palette of the scheme the file names
@@ -78,6 +91,7 @@ export function createPreview(root) {
   }
 
   function paint() {
+    if (!built) return;
     const values = settings.current();
     let scheme = schemeFor(values.get('color_scheme'));
     if (scheme === undefined) scheme = lastScheme;
@@ -153,10 +167,9 @@ export function createPreview(root) {
     expiry = setTimeout(paint, HOLD_MS + 50);
   }
 
-  paint();
-
   return {
     show(doc) {
+      buildLater();
       if (!doc || doc.error || !Array.isArray(doc.widgets)) return;
       settings.load(doc.widgets);
       const widget = settings.widget('color_scheme');

@@ -108,7 +108,7 @@ struct SchemesCatalogue {
     static const SchemesCatalogue catalogue = [] {
       SchemesCatalogue made;
       made.json = dialsmith_core::model::color_schemes_json();
-      made.gzipped = gzip(made.json).value_or(std::string());
+      made.gzipped = gzip(made.json, GzipEffort::Small).value_or(std::string());
       made.etag = entity_tag("schemes-", made.json);
       made.gzip_etag = entity_tag("schemes-", made.json, "-gzip");
       return made;

@@ -1,12 +1,22 @@
 # Turns the page's files into a C++ source of byte arrays, so the server
 # serves them from the binary and never reads a file of the page at run time.
 #
-#   cmake -DWEB_DIR=web -DNAMES="index.html|main.js|kinds/slider.js" -DOUTPUT=out.cpp -P embed_assets.cmake
+#   cmake -DWEB_DIR=web -DNAMES="index.html|main.js|kinds/slider.js" -DBUNDLE=build/app.js
+#         -DOUTPUT=out.cpp -P embed_assets.cmake
 #
 # Each file becomes the asset "/NAME"; NAME is relative to WEB_DIR and may
-# name a file in a subfolder. Names are checked here: each becomes a URL path
-# and a C++ string literal, so only plain path segments are accepted.
+# name a file in a subfolder. BUNDLE, the page's modules joined into one
+# script by bundle_page.py, becomes "/app.js". Names are checked here: each
+# becomes a URL path and a C++ string literal, so only plain path segments
+# are accepted.
 string(REPLACE "|" ";" names "${NAMES}")
+if(NOT EXISTS "${BUNDLE}")
+  message(FATAL_ERROR "embed_assets: no bundle at \"${BUNDLE}\"")
+endif()
+list(FIND names "app.js" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "embed_assets: web/app.js would hide the bundle of the same name")
+endif()
 if(names STREQUAL "")
   message(FATAL_ERROR "embed_assets: no files to embed")
 endif()
@@ -32,24 +42,11 @@ function(byte_array hex out)
   string(REGEX REPLACE "(${sixteen_bytes})" "\\1\n    " bytes "${bytes}")
   set(${out} "${bytes}" PARENT_SCOPE)
 endfunction()
-# The page asks for every module at once: index.html's marker
-# "<!-- module preloads -->" becomes one modulepreload link per script, so
-# the browser does not learn of each import only when the module above it
-# has arrived.
-set(preloads "")
-foreach(name IN LISTS names)
-  if(name MATCHES "\\.js$")
-    string(APPEND preloads "<link rel=\"modulepreload\" href=\"/${name}\">\n  ")
-  endif()
-endforeach()
-string(STRIP "${preloads}" preloads)
+list(APPEND names "app.js")
 foreach(name IN LISTS names)
   set(file "${WEB_DIR}/${name}")
-  if(name STREQUAL "index.html")
-    file(READ "${file}" page)
-    string(REPLACE "<!-- module preloads -->" "${preloads}" page "${page}")
-    set(file "${gzip_dir}/index.html")
-    file(WRITE "${file}" "${page}")
+  if(name STREQUAL "app.js")
+    set(file "${BUNDLE}")
   endif()
   file(READ "${file}" hex HEX)
   file(SIZE "${file}" size)

@@ -52,7 +52,7 @@ void compress_json(const Request& request, Response& response) {
   if (!json) return;
   const std::optional<std::string_view> accept = request.header("Accept-Encoding");
   if (!accept || !accepts_gzip(*accept)) return;
-  std::optional<std::string> packed = gzip(response.body);
+  std::optional<std::string> packed = gzip(response.body, GzipEffort::Fast);
   if (!packed) return;
   response.body = std::move(*packed);
   response.headers.push_back({"Content-Encoding", "gzip"});
@@ -76,10 +76,11 @@ std::string entity_tag(std::string_view prefix, std::string_view bytes, std::str
   return tag;
 }
 
-std::optional<std::string> gzip(std::string_view data) {
+std::optional<std::string> gzip(std::string_view data, GzipEffort effort) {
   z_stream stream{};
+  const int level = effort == GzipEffort::Fast ? Z_BEST_SPEED : Z_BEST_COMPRESSION;
   // 15 window bits plus 16: a gzip header and trailer instead of zlib's.
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     return std::nullopt;
   }
   std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');

@@ -28,16 +28,23 @@ void answer_cached(const Request& request, const CachedContent& content, std::st
                    Response& response);
 
 // Compresses a JSON answer of at least a kilobyte (the document: 200
-// settings make 190 KB of it, 19 KB compressed) when the request takes gzip
+// settings make 190 KB of it, 27 KB compressed) when the request takes gzip
 // and the answer is not compressed yet. Any other answer stays as it is.
+// Made for each answer, so zlib's fastest level: 2 ms for those 190 KB,
+// where its smallest output (21 KB) takes 13 ms, which the page would wait
+// for on every load and every write.
 void compress_json(const Request& request, Response& response);
 
 // A quoted entity tag: `prefix`, then a fingerprint of the bytes (FNV-1a 64,
 // not a security measure), then `suffix`.
 std::string entity_tag(std::string_view prefix, std::string_view bytes, std::string_view suffix = {});
 
+// How hard gzip() works: Fast for an answer made per request, Small for
+// bytes compressed once and sent many times.
+enum class GzipEffort { Fast, Small };
+
 // The bytes as gzip data (RFC 1952), or nullopt when zlib fails.
-std::optional<std::string> gzip(std::string_view data);
+std::optional<std::string> gzip(std::string_view data, GzipEffort effort);
 
 // Whether an Accept-Encoding value admits gzip: a "gzip", "x-gzip" or "*"
 // coding whose q is not zero ("gzip;q=0" refuses it).

@@ -1,16 +1,19 @@
-// A plain WezTerm configuration of real settings, for the page benchmark:
-// top-level numbers, switches, choices and colours, nested colors and
-// window_frame tables, the font, and the colour scheme (with its decorator,
-// which annotate does not add). `dialsmith annotate --write` then decorates
-// it as a user would get it. Setting names and ranges come from WezTerm's
-// reference in data/wezterm-settings.json, so the cards carry real labels,
-// categories and tooltips.
+// A plain WezTerm configuration of real settings, for the page benchmark
+// and the big board's browser test: top-level numbers, switches, choices
+// and colours, nested colors and window_frame tables, the font, and the
+// colour scheme (with its decorator, which annotate does not add).
+// `dialsmith annotate --write` then decorates it as a user would get it.
+// Setting names and ranges come from WezTerm's reference in
+// data/wezterm-settings.json, so the cards carry real labels, categories
+// and tooltips.
 'use strict';
 
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 
-const REFERENCE = path.join(__dirname, '../data/wezterm-settings.json');
+const REFERENCE = path.join(__dirname, '../../data/wezterm-settings.json');
 
 const lua = (text) => JSON.stringify(text);
 const COLOUR = /^(#[0-9a-fA-F]{6}|rgba\([0-9.,]+\))$/;
@@ -116,6 +119,22 @@ function plainConfig(count = 200) {
   return { text: lines.join('\n'), settings: Math.min(used, 3 + room + nestedCount) };
 }
 
-module.exports = { plainConfig };
+// The configuration of about `count` settings decorated by `dialsmith
+// annotate --write`, as a user would have it: { text, doc }, `doc` being
+// what `dialsmith inspect` says of it.
+function decoratedConfig(dialsmith, count) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dialsmith-big-config-'));
+  try {
+    const file = path.join(work, 'wezterm.lua');
+    fs.writeFileSync(file, plainConfig(count).text);
+    execFileSync(dialsmith, ['annotate', '--write', file], { stdio: ['ignore', 'ignore', 'pipe'] });
+    const doc = JSON.parse(execFileSync(dialsmith, ['inspect', file], { maxBuffer: 64 << 20 }).toString());
+    return { text: fs.readFileSync(file, 'utf8'), doc };
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+module.exports = { plainConfig, decoratedConfig };
 
 if (require.main === module) process.stdout.write(plainConfig(Number(process.argv[2]) || 200).text);
