@@ -12,11 +12,11 @@
 // Answers are { status, data } with data the parsed JSON body or null; a
 // request that never got an answer rejects.
 //
-// `firstConfig`, when given, is a fetch of GET /api/config already under way
-// (boot.js): the first getConfig() reads its answer instead of asking again.
+// `first`, when given, is the document the page came with: the first
+// getConfig() answers with it instead of asking.
 
-export function createApi(fetchImpl = (...args) => fetch(...args), { firstConfig = null } = {}) {
-  let early = firstConfig;
+export function createApi(fetchImpl = (...args) => fetch(...args), { first = null } = {}) {
+  let early = first;
 
   async function answer(pending) {
     const response = await pending;
@@ -38,9 +38,9 @@ export function createApi(fetchImpl = (...args) => fetch(...args), { firstConfig
     request,
     getConfig() {
       if (early) {
-        const pending = early;
+        const data = early;
         early = null;
-        return answer(pending);
+        return Promise.resolve({ status: 200, data });
       }
       return request('GET', '/api/config');
     },

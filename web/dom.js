@@ -27,8 +27,8 @@ export function el(tag, props, ...children) {
 export function afterFrame(task) {
   let done = false;
   const run = () => { if (!done) { done = true; task(); } };
-  requestAnimationFrame(() => setTimeout(run, 0));
-  setTimeout(run, 100);
+  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(run, 0)));
+  setTimeout(run, 150);
 }
 
 // An element id for one part of a widget's card; widget ids may hold any text.

@@ -18,8 +18,14 @@ if (new URLSearchParams(location.search).has('token')) {
   history.replaceState(null, '', location.pathname + location.hash);
 }
 
-// The document boot.js has already asked for, if it ran.
-const firstConfig = window.dialsmithFirstConfig || null;
+// The document the server put in the page when it was asked for with the
+// token (the first read then needs no request).
+function documentInPage() {
+  const holder = byId('first-document');
+  if (!holder) return null;
+  holder.remove();
+  try { return JSON.parse(holder.textContent); } catch { return null; }
+}
 
 let board = null;
 const preview = createPreview(byId('preview'));
@@ -39,7 +45,7 @@ function notSaved({ id, widget, stillPending, message }) {
 }
 
 const queue = createWriteQueue({
-  api: createApi(undefined, { firstConfig }),
+  api: createApi(undefined, { first: documentInPage() }),
   view: {
     show(doc, force) {
       board.show(doc, force);

@@ -30,6 +30,7 @@ enum class BodyIs {
   Anything,
   Document,         // the current document (after the request)
   Page,             // the embedded index.html
+  PageWithDocument, // index.html holding the current document
   ErrorContaining,  // a JSON object whose "error" contains `text`
   WidgetMessage,    // {"error": the widget's own refusal of the request}
 };
@@ -71,7 +72,9 @@ TEST(ServeApi, RequestTable) {
   const Case cases[] = {
       // The page and the cookie.
       {"page without token", "GET", "/", {}, "", 200, BodyIs::Page},
-      {"page with the token sets the cookie", "GET", std::string("/?token=") + TEST_TOKEN, {}, "", 200, BodyIs::Page},
+      {"page with the token sets the cookie", "GET", std::string("/?token=") + TEST_TOKEN, {}, "", 200,
+       BodyIs::PageWithDocument},
+      {"page with the cookie", "GET", "/", {{"Cookie", kCookie}}, "", 200, BodyIs::PageWithDocument},
       {"page with a wrong token", "GET", "/?token=0000", {}, "", 200, BodyIs::Page},
       {"index.html", "GET", "/index.html", {}, "", 200, BodyIs::Page},
       {"the page's script", "GET", "/app.js", {}, "", 200},
@@ -182,8 +185,10 @@ TEST(ServeApi, RequestTable) {
     EXPECT_EQ(reply.header("Content-Security-Policy"), std::string(serve::CONTENT_SECURITY_POLICY));
     EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(reply.header("Referrer-Policy"), "no-referrer");
-    // The page's files are kept and revalidated; nothing else is kept.
-    const bool page_file = reply.status == 200 && !c.target.starts_with("/api/");
+    // The page's files are kept and revalidated; nothing else is kept (the
+    // page holding the document is made for its request).
+    const bool page_file = reply.status == 200 && !c.target.starts_with("/api/") &&
+                           c.body_is != BodyIs::PageWithDocument;
     EXPECT_EQ(reply.header("Cache-Control"), page_file ? "no-cache" : "no-store");
 
     const bool token_in_query = c.target == std::string("/?token=") + TEST_TOKEN;
@@ -214,7 +219,25 @@ TEST(ServeApi, RequestTable) {
         EXPECT_EQ(reply.header("Content-Type"), "text/html; charset=utf-8");
         // web/index.html, loading the modules joined at build time.
         EXPECT_EQ(reply.body, serve::find_asset("/index.html")->bytes);
-        EXPECT_NE(reply.body.find("<script type=\"module\" src=\"/app.js\">"), std::string::npos);
+        EXPECT_NE(reply.body.find("<script type=\"module\" src=\"/app.js\""), std::string::npos);
+        EXPECT_EQ(reply.body.find("first-document"), std::string::npos);
+        break;
+      case BodyIs::PageWithDocument: {
+        EXPECT_EQ(reply.header("Content-Type"), "text/html; charset=utf-8");
+        EXPECT_FALSE(reply.header("ETag").has_value());
+        const std::string open = "<script type=\"application/json\" id=\"first-document\">";
+        const std::size_t start = reply.body.find(open);
+        const std::size_t end = reply.body.find("</script>", start);
+        ASSERT_NE(start, std::string::npos);
+        ASSERT_NE(end, std::string::npos);
+        const std::string inside = reply.body.substr(start + open.size(), end - start - open.size());
+        const HttpReply config = http_request(server.port(), "GET", "/api/config", {{"Authorization", kBearer}}, "");
+        EXPECT_EQ(nlohmann::json::parse(inside), nlohmann::json::parse(config.body));
+        // The rest of the page is index.html as embedded.
+        EXPECT_EQ(reply.body.substr(0, start) + "<!-- document -->" + reply.body.substr(end + 9),
+                  serve::find_asset("/index.html")->bytes);
+        break;
+      }
         break;
       case BodyIs::ErrorContaining:
         ASSERT_TRUE(json.is_object());
@@ -441,6 +464,33 @@ TEST(ServeApi, DocumentsCompressedWhenTaken) {
                                          "{\"value\": 99, \"version\": \"" + server.version() + "\"}");
   EXPECT_EQ(refused.status, 422);
   EXPECT_EQ(refused.header("Content-Encoding"), std::nullopt) << "a short error stays plain";
+
+  // The page that holds the document is made for its request too.
+  const std::string cookie = replace_all(kCookie, "$PORT", std::to_string(server.port()));
+  const HttpReply page = http_request(server.port(), "GET", "/", {{"Cookie", cookie}, {"Accept-Encoding", "gzip"}});
+  ASSERT_EQ(page.status, 200);
+  EXPECT_EQ(page.header("Content-Encoding"), "gzip");
+  EXPECT_NE(gunzip(page.body).find("id=\"first-document\""), std::string::npos);
+}
+
+// No text of the configuration can end the element that holds the document
+// in the page, or open a comment there; JSON reads the text back the same.
+TEST(ServeApi, DocumentInThePageStaysData) {
+  const std::string page = "<body>\n<!-- document -->\n</body>\n";
+  const std::string document =
+      "{\n  \"value\": \"</script><script>alert(1)</script> <!-- a\\\\<b \\\" \\t\",\n  \"list\": [ 1,\t2 ]\r\n}";
+  const std::string made = serve::page_with_document(page, document);
+  EXPECT_EQ(made.find("</script>"), made.rfind("</script>")) << made;
+  EXPECT_EQ(made.find("<!--"), std::string::npos) << made;
+  const std::string open = "<script type=\"application/json\" id=\"first-document\">";
+  ASSERT_TRUE(made.starts_with("<body>\n" + open));
+  ASSERT_TRUE(made.ends_with("</script>\n</body>\n"));
+  const std::string inside = made.substr(7 + open.size(), made.size() - 7 - open.size() - 18);
+  EXPECT_EQ(nlohmann::json::parse(inside), nlohmann::json::parse(document));
+  EXPECT_EQ(inside.find_first_of("\n\t\r"), std::string::npos) << "no whitespace between tokens: " << inside;
+  EXPECT_NE(inside.find(" \\u003c!-- a"), std::string::npos) << "spaces inside strings stay: " << inside;
+  // A page without the marker is left as it is.
+  EXPECT_EQ(serve::page_with_document("<body></body>", document), "<body></body>");
 }
 
 // The document a write answers with carries the version the next write

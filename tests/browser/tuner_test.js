@@ -72,9 +72,9 @@ session('tuner_test', { dialsmith, config: example }, async (s) => {
   assert.ok(!page.url().includes('token'), `the token leaves the address bar (${page.url()})`);
   await until('the event stream', () => page.$eval('#connection', (n) => n.dataset.state === 'live'));
 
-  // Two scripts: the early request for the document, and the modules joined into one.
+  // One script: the modules joined into one.
   const paths = scripts.map((s) => s.path);
-  assert.deepEqual(paths.slice().sort(), ['/app.js', '/boot.js'], `the scripts the page loaded: ${paths.join(', ')}`);
+  assert.deepEqual(paths, ['/app.js'], `the scripts the page loaded: ${paths.join(', ')}`);
   for (const script of scripts) {
     assert.equal(script.status, 200, `${script.path} is served`);
     assert.match(script.type, /^text\/javascript\b/, `${script.path} is served as JavaScript`);

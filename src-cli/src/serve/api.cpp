@@ -162,7 +162,7 @@ std::optional<Response> Api::check_head(const Request& head) const {
 
 Response Api::handle(const Request& request) const {
   Response response = route(request);
-  if (!response.events) compress_json(request, response);
+  if (!response.events) compress_made(request, response);
   return response;
 }
 
@@ -230,17 +230,23 @@ Response Api::page(const Request& request, std::string_view path, std::string_vi
   const Asset* asset = find_asset(path);
   if (asset == nullptr) return respond(404, "text/plain; charset=utf-8", "Not found.\n");
   if (request.method != "GET") return not_allowed("GET");
+  const auto token = query_parameter(query, "token");
+  const bool token_in_address = token && access_.token_matches(*token);
   Response response = respond(200, asset->content_type, {});
-  // The page revalidates each file by its tag: a new binary's page shows at
-  // once, and an unchanged file costs a 304.
-  answer_cached(request,
-                {.bytes = asset->bytes, .gzipped = asset->gzipped, .etag = asset->etag, .gzip_etag = asset->gzip_etag},
-                "no-cache", response);
+  if (asset->content_type.starts_with("text/html") && (token_in_address || access_.request_has_token(request))) {
+    // Asked for with the token: the page holds the document, so its first
+    // cards need no request of their own. Made for each request, never stored.
+    response.body = page_with_document(asset->bytes, state_.document());
+  } else {
+    // The page revalidates each file by its tag: a new binary's page shows
+    // at once, and an unchanged file costs a 304.
+    answer_cached(request,
+                  {.bytes = asset->bytes, .gzipped = asset->gzipped, .etag = asset->etag, .gzip_etag = asset->gzip_etag},
+                  "no-cache", response);
+  }
   // Opened from the printed address: the page's own requests carry the token
   // from now on as a cookie no script can read.
-  if (const auto token = query_parameter(query, "token"); token && access_.token_matches(*token)) {
-    response.headers.push_back({"Set-Cookie", access_.token_cookie()});
-  }
+  if (token_in_address) response.headers.push_back({"Set-Cookie", access_.token_cookie()});
   return response;
 }
 

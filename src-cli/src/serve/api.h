@@ -1,7 +1,10 @@
 // The server's routes: the embedded page and the API the page uses.
 //
 //   GET /, /index.html, /app.js, /style.css   the embedded page; "/?token=T"
-//                                             with the right token sets the cookie
+//                                             with the right token sets the cookie;
+//                                             asked for with the token (address or
+//                                             cookie), the page holds the document
+//                                             (serve/assets.h, page_with_document)
 //   GET /api/config                           the inspect document with "version" and
 //                                             "session" (serve/history.h)
 //   PUT /api/widgets/{id}                     {"value": ..., "version": "..."}
@@ -47,8 +50,9 @@ class Api {
   // the event streams with it).
   Api(ServeState& state, Access access, std::function<void()> changed);
 
-  // The answer to a request. A JSON answer of some size (the document) is
-  // gzip-compressed when the client takes gzip.
+  // The answer to a request. An answer of some size made for it (the
+  // document, the page holding it) is gzip-compressed when the client takes
+  // gzip.
   Response handle(const Request& request) const;
   // The answer to a request known by its head alone (a client that waits
   // with `Expect: 100-continue`): the same refusal `handle` would give, or

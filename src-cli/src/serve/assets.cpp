@@ -44,4 +44,34 @@ const Asset* find_asset(std::string_view path) {
   return nullptr;
 }
 
+std::string page_with_document(std::string_view page, std::string_view document) {
+  constexpr std::string_view kMarker = "<!-- document -->";
+  const std::size_t at = page.find(kMarker);
+  if (at == std::string_view::npos) return std::string(page);
+  std::string out;
+  out.reserve(page.size() + document.size() + document.size() / 16 + 80);
+  out += page.substr(0, at);
+  out += "<script type=\"application/json\" id=\"first-document\">";
+  // Written compactly: the page parses half the text (the document is
+  // indented for people reading it), and every '<' is escaped.
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : document) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      continue;
+    } else if (c == '"') {
+      in_string = true;
+    }
+    if (c == '<') out += "\\u003c";
+    else out += c;
+  }
+  out += "</script>";
+  out += page.substr(at + kMarker.size());
+  return out;
+}
+
 }  // namespace dialsmith::serve

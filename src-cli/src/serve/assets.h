@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace dialsmith::serve {
@@ -34,5 +35,15 @@ struct Asset {
 // names exactly: nothing is decoded or normalised, so "/kinds/../main.js" or
 // "/kinds%2Fslider.js" name no asset.
 const Asset* find_asset(std::string_view path);
+
+// The page (index.html) holding `document`, the JSON of GET /api/config, in
+// place of its "<!-- document -->" marker, as
+//   <script type="application/json" id="first-document">...</script>
+// The browser runs no such script (the page's CSP stays as strict); the page
+// reads it as its first document. The JSON is written without the
+// whitespace between its tokens, and every '<' as \u003c, which JSON reads
+// back the same, so no text of the configuration can end the element or
+// open a comment. A page without the marker comes back as it is.
+std::string page_with_document(std::string_view page, std::string_view document);
 
 }  // namespace dialsmith::serve

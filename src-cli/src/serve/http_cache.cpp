@@ -41,15 +41,17 @@ void answer_cached(const Request& request, const CachedContent& content, std::st
   if (!content.gzipped.empty()) response.headers.push_back({"Vary", "Accept-Encoding"});
 }
 
-void compress_json(const Request& request, Response& response) {
+void compress_made(const Request& request, Response& response) {
   constexpr std::size_t kWorthIt = 1024;
   if (response.body.size() < kWorthIt) return;
-  bool json = false;
+  bool made = false;
   for (const Header& header : response.headers) {
-    if (header.name == "Content-Encoding") return;
-    if (header.name == "Content-Type") json = header.value.starts_with("application/json");
+    if (header.name == "Content-Encoding" || header.name == "ETag") return;
+    if (header.name == "Content-Type") {
+      made = header.value.starts_with("application/json") || header.value.starts_with("text/html");
+    }
   }
-  if (!json) return;
+  if (!made) return;
   const std::optional<std::string_view> accept = request.header("Accept-Encoding");
   if (!accept || !accepts_gzip(*accept)) return;
   std::optional<std::string> packed = gzip(response.body, GzipEffort::Fast);

@@ -27,13 +27,14 @@ struct CachedContent {
 void answer_cached(const Request& request, const CachedContent& content, std::string_view cache_control,
                    Response& response);
 
-// Compresses a JSON answer of at least a kilobyte (the document: 200
-// settings make 190 KB of it, 27 KB compressed) when the request takes gzip
-// and the answer is not compressed yet. Any other answer stays as it is.
-// Made for each answer, so zlib's fastest level: 2 ms for those 190 KB,
-// where its smallest output (21 KB) takes 13 ms, which the page would wait
-// for on every load and every write.
-void compress_json(const Request& request, Response& response);
+// Compresses an answer made for its request, JSON or HTML, of at least a
+// kilobyte (the document: 200 settings make 190 KB of it, 27 KB compressed;
+// the page that holds it) when the request takes gzip and the answer is not
+// compressed yet. Any other answer stays as it is. Made for each answer, so
+// zlib's fastest level: 2 ms for those 190 KB, where its smallest output
+// (21 KB) takes 13 ms, which the page would wait for on every load and
+// every write.
+void compress_made(const Request& request, Response& response);
 
 // A quoted entity tag: `prefix`, then a fingerprint of the bytes (FNV-1a 64,
 // not a security measure), then `suffix`.
