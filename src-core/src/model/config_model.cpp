@@ -6,6 +6,9 @@
 #include "dialsmith_core/model/config_model.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -44,14 +47,20 @@ std::string path_id(const Setting& setting) {
   return id;
 }
 
-// The paths of the given lines (sorted, unique), by one walk of the file.
-std::unordered_map<std::size_t, std::string> paths_of_lines(std::string_view text,
-                                                            const std::vector<std::size_t>& lines) {
-  std::unordered_map<std::size_t, std::string> paths;
+// The paths of the given lines (sorted, unique), by one walk of the file:
+// {line, path} sorted by line, the first assignment's path for a line that
+// holds several.
+std::vector<std::pair<std::size_t, std::string>> paths_of_lines(std::string_view text,
+                                                                const std::vector<std::size_t>& lines) {
+  std::vector<std::pair<std::size_t, std::string>> paths;
   if (lines.empty()) return paths;
+  paths.reserve(lines.size());
   for_each_setting_assignment(text, [&](const SettingAssignment& assignment) {
-    if (std::ranges::binary_search(lines, assignment.line)) paths.emplace(assignment.line, assignment.path);
+    if (std::ranges::binary_search(lines, assignment.line)) paths.emplace_back(assignment.line, assignment.path);
   });
+  std::ranges::stable_sort(paths, {}, &std::pair<std::size_t, std::string>::first);
+  const auto [end, last] = std::ranges::unique(paths, {}, &std::pair<std::size_t, std::string>::first);
+  paths.erase(end, last);
   return paths;
 }
 
@@ -80,7 +89,8 @@ ConfigModel ConfigModel::build(std::string_view text, std::filesystem::path conf
   ConfigModel model;
   model.text_ = text;
   model.config_dir_ = std::move(config_dir);
-  std::vector<DecoratorSite> sites;
+  // A deque: it grows without copying what it holds.
+  std::deque<DecoratorSite> sites;
   auto walked = parser::for_each_site(
       text,
       [&](const DecoratorSite& site) {
@@ -101,40 +111,90 @@ ConfigModel ConfigModel::build(std::string_view text, std::filesystem::path conf
   }
   std::ranges::stable_sort(model.problems_, {}, &SiteProblem::line);
 
-  std::vector<std::size_t> lines;
-  lines.reserve(sites.size());
-  for (const DecoratorSite& site : sites) lines.push_back(site.line);
-  std::ranges::sort(lines);
-  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-  std::unordered_map<std::size_t, std::string> paths = paths_of_lines(text, lines);
-
   // Group per setting: by path, or by written key for a site without one.
-  std::unordered_map<std::string, std::size_t> groups;
-  for (const DecoratorSite& site : sites) {
-    const auto path = paths.find(site.line);
-    std::string group = path != paths.end() ? "p:" + path->second : "k:" + std::string(site.key);
-    auto [at, added] = groups.try_emplace(std::move(group), model.settings_.size());
-    if (added) {
-      Setting setting{.id = {}, .path = std::nullopt, .site = site, .occurrences = 1};
-      if (path != paths.end()) setting.path = path->second;
+  // The sites of one setting are found by sorting, not with maps, and each
+  // temporary goes as soon as it has served: a file of 100,000 settings
+  // holds every one of them at once.
+  {
+    std::vector<std::pair<std::size_t, std::string>> paths;
+    {
+      std::vector<std::size_t> lines;
+      lines.reserve(sites.size());
+      for (const DecoratorSite& site : sites) lines.push_back(site.line);
+      std::ranges::sort(lines);
+      lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+      paths = paths_of_lines(text, lines);
+    }
+    const auto path_of = [&](std::size_t line) -> std::string* {
+      const auto at = std::ranges::lower_bound(paths, line, {}, &std::pair<std::size_t, std::string>::first);
+      return at != paths.end() && at->first == line ? &at->second : nullptr;
+    };
+    // What groups a site: its path, else its written key.
+    struct Name {
+      bool by_path;
+      std::string_view text;
+      bool operator==(const Name& other) const { return by_path == other.by_path && text == other.text; }
+      bool operator<(const Name& other) const {
+        return by_path != other.by_path ? by_path < other.by_path : text < other.text;
+      }
+    };
+    std::vector<Name> names;
+    names.reserve(sites.size());
+    for (const DecoratorSite& site : sites) {
+      const std::string* path = path_of(site.line);
+      names.push_back(path != nullptr ? Name{true, *path} : Name{false, site.key});
+    }
+    std::vector<std::uint32_t> order(sites.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::ranges::stable_sort(order, [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    // A run of one name is one setting, first seen at its first site and
+    // kept (as Lua keeps it) at its last.
+    struct Group {
+      std::uint32_t first;
+      std::uint32_t last;
+      std::uint32_t count;
+    };
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < order.size();) {
+      std::size_t j = i + 1;
+      while (j < order.size() && names[order[j]] == names[order[i]]) ++j;
+      groups.push_back({order[i], order[j - 1], static_cast<std::uint32_t>(j - i)});
+      i = j;
+    }
+    names = {};
+    order = {};
+    std::ranges::sort(groups, {}, &Group::first);
+    model.settings_.reserve(groups.size());
+    for (const Group& group : groups) {
+      const DecoratorSite& site = sites[group.last];
+      Setting setting{.id = {}, .path = std::nullopt, .site = site, .occurrences = group.count};
+      if (std::string* path = path_of(site.line)) setting.path = std::move(*path);
       model.settings_.push_back(std::move(setting));
-    } else {
-      Setting& setting = model.settings_[at->second];
-      setting.site = site;
-      ++setting.occurrences;
+    }
+    sites = {};
+  }
+
+  // Ids: the written key's, unless two settings would share it. The maps
+  // hold views into ids that do not change while they are in use.
+  std::vector<Setting>& settings = model.settings_;
+  {
+    for (Setting& setting : settings) setting.id = WidgetFactory::generate_widget_id(setting.site.key);
+    std::vector<bool> shared(settings.size());
+    {
+      std::unordered_map<std::string_view, std::size_t> count;
+      count.reserve(settings.size());
+      for (const Setting& setting : settings) ++count[setting.id];
+      for (std::size_t i = 0; i < settings.size(); ++i) shared[i] = count.find(settings[i].id)->second > 1;
+    }
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      if (shared[i]) settings[i].id = path_id(settings[i]);
     }
   }
-
-  // Ids: the written key's, unless two settings would share it.
-  std::unordered_map<std::string, std::size_t> id_count;
-  for (Setting& setting : model.settings_) {
-    setting.id = WidgetFactory::generate_widget_id(setting.site.key);
-    ++id_count[setting.id];
-  }
-  std::unordered_map<std::string, std::size_t> taken;
-  for (Setting& setting : model.settings_) {
-    if (id_count[setting.id] > 1) setting.id = path_id(setting);
-    // Paths that still meet (`a__b` and `a.b`) are told apart by their lines.
+  // Paths that still meet (`a__b` and `a.b`) are told apart by their lines;
+  // only an id that is not a key of `taken` changes.
+  std::unordered_map<std::string_view, std::size_t> taken;
+  taken.reserve(settings.size());
+  for (Setting& setting : settings) {
     if (++taken[setting.id] > 1) setting.id += "-line-" + std::to_string(setting.site.line);
   }
   return model;
@@ -159,8 +219,16 @@ Result<const Setting*> ConfigModel::find(std::string_view name) const {
   }
   if (count == 1) return found;
   if (count > 1) {
-    return fail(DialsmithError::config("'" + std::string(name) + "' names " + std::to_string(count) +
-                                       " settings in this file (" + paths + "); name one by its setting path"));
+    // Appended piece by piece: "'" + std::string(...) trips a false
+    // -Wrestrict of GCC 12 at -O2.
+    std::string message = "'";
+    message += name;
+    message += "' names ";
+    message += std::to_string(count);
+    message += " settings in this file (";
+    message += paths;
+    message += "); name one by its setting path";
+    return fail(DialsmithError::config(std::move(message)));
   }
   return nullptr;
 }
