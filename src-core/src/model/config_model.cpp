@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,35 @@ widgets::implementations::font::FontAttributes attributes_of(const lua::FontCall
   return attributes;
 }
 
+// A site as offsets into the text: half the size of DecoratorSite, which
+// counts when the model holds every site of a file of 100,000 settings at
+// once. build() takes texts under 4 GiB (files are read up to 64 MiB), so
+// 32 bits hold every offset and line.
+class PackedSite {
+ public:
+  PackedSite(std::string_view text, const DecoratorSite& site)
+      : decorator_(offset(text, site.decorator)), decorator_length_(size32(site.decorator.size())),
+        decorator_line_(size32(site.decorator_line)), key_(offset(text, site.key)), key_length_(size32(site.key.size())),
+        value_(offset(text, site.value)), value_length_(size32(site.value.size())), line_(size32(site.line)) {}
+
+  DecoratorSite site(std::string_view text) const {
+    return DecoratorSite{.decorator = text.substr(decorator_, decorator_length_),
+                         .decorator_line = decorator_line_,
+                         .key = text.substr(key_, key_length_),
+                         .value = text.substr(value_, value_length_),
+                         .line = line_};
+  }
+  std::size_t line() const { return line_; }
+  std::string_view key(std::string_view text) const { return text.substr(key_, key_length_); }
+
+ private:
+  static std::uint32_t size32(std::size_t n) { return static_cast<std::uint32_t>(n); }
+  static std::uint32_t offset(std::string_view text, std::string_view part) {
+    return size32(static_cast<std::size_t>(part.data() - text.data()));
+  }
+  std::uint32_t decorator_, decorator_length_, decorator_line_, key_, key_length_, value_, value_length_, line_;
+};
+
 }  // namespace
 
 std::filesystem::path config_directory(const std::filesystem::path& config_file) {
@@ -89,8 +119,13 @@ ConfigModel ConfigModel::build(std::string_view text, std::filesystem::path conf
   ConfigModel model;
   model.text_ = text;
   model.config_dir_ = std::move(config_dir);
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    // Files are read up to 64 MiB; a text this size never comes from one.
+    model.error_ = "the text is larger than the 4 GiB a configuration model holds";
+    return model;
+  }
   // A deque: it grows without copying what it holds.
-  std::deque<DecoratorSite> sites;
+  std::deque<PackedSite> sites;
   auto walked = parser::for_each_site(
       text,
       [&](const DecoratorSite& site) {
@@ -99,7 +134,7 @@ ConfigModel ConfigModel::build(std::string_view text, std::filesystem::path conf
               SiteProblem{parser::ScanProblem::Kind::DecoratorFailed, site.decorator_line, site.decorator});
           return;
         }
-        sites.push_back(site);
+        sites.emplace_back(text, site);
       },
       [&](parser::ScanProblem::Kind kind, std::size_t line, std::string_view decorator) {
         model.problems_.push_back(SiteProblem{kind, line, decorator});
@@ -120,7 +155,7 @@ ConfigModel ConfigModel::build(std::string_view text, std::filesystem::path conf
     {
       std::vector<std::size_t> lines;
       lines.reserve(sites.size());
-      for (const DecoratorSite& site : sites) lines.push_back(site.line);
+      for (const PackedSite& site : sites) lines.push_back(site.line());
       std::ranges::sort(lines);
       lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
       paths = paths_of_lines(text, lines);
@@ -140,9 +175,9 @@ ConfigModel ConfigModel::build(std::string_view text, std::filesystem::path conf
     };
     std::vector<Name> names;
     names.reserve(sites.size());
-    for (const DecoratorSite& site : sites) {
-      const std::string* path = path_of(site.line);
-      names.push_back(path != nullptr ? Name{true, *path} : Name{false, site.key});
+    for (const PackedSite& site : sites) {
+      const std::string* path = path_of(site.line());
+      names.push_back(path != nullptr ? Name{true, *path} : Name{false, site.key(text)});
     }
     std::vector<std::uint32_t> order(sites.size());
     std::iota(order.begin(), order.end(), 0U);
@@ -166,7 +201,7 @@ ConfigModel ConfigModel::build(std::string_view text, std::filesystem::path conf
     std::ranges::sort(groups, {}, &Group::first);
     model.settings_.reserve(groups.size());
     for (const Group& group : groups) {
-      const DecoratorSite& site = sites[group.last];
+      const DecoratorSite site = sites[group.last].site(text);
       Setting setting{.id = {}, .path = std::nullopt, .site = site, .occurrences = group.count};
       if (std::string* path = path_of(site.line)) setting.path = std::move(*path);
       model.settings_.push_back(std::move(setting));
