@@ -156,7 +156,7 @@ export function createChooser(options) {
     button,
     panel,
     // Re-filters with what is typed (after the items themselves changed).
-    refresh: () => { if (saved.open) refresh(true); },
+    refresh: () => { if (saved.open && parts) refresh(true); },
     // As when opened: filtered afresh and the current item in the middle
     // (once the items have arrived).
     reload: () => { if (saved.open) open(); },

@@ -91,19 +91,28 @@ class PackedSite {
         value_(offset(text, site.value)), value_length_(size32(site.value.size())), line_(size32(site.line)) {}
 
   DecoratorSite site(std::string_view text) const {
-    return DecoratorSite{.decorator = text.substr(decorator_, decorator_length_),
+    return DecoratorSite{.decorator = view(text, decorator_, decorator_length_),
                          .decorator_line = decorator_line_,
-                         .key = text.substr(key_, key_length_),
-                         .value = text.substr(value_, value_length_),
+                         .key = view(text, key_, key_length_),
+                         .value = view(text, value_, value_length_),
                          .line = line_};
   }
   std::size_t line() const { return line_; }
-  std::string_view key(std::string_view text) const { return text.substr(key_, key_length_); }
+  std::string_view key(std::string_view text) const { return view(text, key_, key_length_); }
 
  private:
+  // An empty view that points nowhere in the text stays one.
+  static constexpr std::uint32_t kNowhere = std::numeric_limits<std::uint32_t>::max();
+
   static std::uint32_t size32(std::size_t n) { return static_cast<std::uint32_t>(n); }
   static std::uint32_t offset(std::string_view text, std::string_view part) {
-    return size32(static_cast<std::size_t>(part.data() - text.data()));
+    const auto at = reinterpret_cast<std::uintptr_t>(part.data());
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    if (part.data() == nullptr || at < start || at > start + text.size()) return kNowhere;
+    return size32(at - start);
+  }
+  static std::string_view view(std::string_view text, std::uint32_t at, std::uint32_t length) {
+    return at == kNowhere ? std::string_view{} : std::string_view(text.data() + at, length);
   }
   std::uint32_t decorator_, decorator_length_, decorator_line_, key_, key_length_, value_, value_length_, line_;
 };
@@ -119,7 +128,7 @@ ConfigModel ConfigModel::build(std::string_view text, std::filesystem::path conf
   ConfigModel model;
   model.text_ = text;
   model.config_dir_ = std::move(config_dir);
-  if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+  if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
     // Files are read up to 64 MiB; a text this size never comes from one.
     model.error_ = "the text is larger than the 4 GiB a configuration model holds";
     return model;
