@@ -70,7 +70,7 @@ test('what the joining cannot keep the same stops the build, naming the file', (
     { name: 'a dynamic import', files: { 'main.js': "const x = import('./x.js');" }, message: /main\.js: an import/ },
     { name: 'import.meta', files: { 'main.js': 'const u = import.meta.url;' }, message: /main\.js: an import/ },
     { name: 'a side-effect import', files: { 'main.js': "import './x.js';", 'x.js': '' }, message: /main\.js: an import/ },
-    { name: 'a bare specifier', files: { 'main.js': "import { a } from 'lib';" }, message: /only relative paths/ },
+    { name: 'an import by package name', files: { 'main.js': "import { a } from 'lib';" }, message: /only relative paths/ },
     {
       name: 'a name the module does not export',
       files: { 'main.js': "import { b } from './x.js';", 'x.js': 'export const a = 1;' },

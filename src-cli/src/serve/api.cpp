@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <expected>
 #include <optional>
 #include <string>
 #include <utility>
@@ -88,6 +89,22 @@ std::string error_json(std::string_view message, std::string_view version = {}) 
 }
 
 Response error(int status, std::string_view message) { return respond(status, JSON_TYPE, error_json(message)); }
+
+// A changing request's body: a JSON object, or the 400 that says what it is not.
+std::expected<nlohmann::json, Response> object_body(const Request& request) {
+  nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+  if (body.is_discarded()) return std::unexpected(error(400, "the request body is not JSON"));
+  if (!body.is_object()) return std::unexpected(error(400, "the request body must be a JSON object"));
+  return body;
+}
+
+// The body's "version" text, or nullptr when it has none.
+const std::string* version_text(const nlohmann::json& body) {
+  const auto member = body.find("version");
+  return member != body.end() && member->is_string() ? &member->get_ref<const std::string&>() : nullptr;
+}
+
+Response no_version() { return error(400, "the request body has no \"version\" text"); }
 
 Response not_allowed(std::string_view allow) {
   Response response = error(405, "method not allowed");
@@ -251,15 +268,13 @@ Response Api::page(const Request& request, std::string_view path, std::string_vi
 }
 
 Response Api::put_widget(const Request& request, std::string_view id) const {
-  const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
-  if (body.is_discarded()) return error(400, "the request body is not JSON");
-  if (!body.is_object()) return error(400, "the request body must be a JSON object");
+  const auto parsed = object_body(request);
+  if (!parsed) return parsed.error();
+  const nlohmann::json& body = *parsed;
   const auto value_member = body.find("value");
-  const auto version_member = body.find("version");
   if (value_member == body.end()) return error(400, "the request body has no \"value\"");
-  if (version_member == body.end() || !version_member->is_string()) {
-    return error(400, "the request body has no \"version\" text");
-  }
+  const std::string* version = version_text(body);
+  if (version == nullptr) return no_version();
 
   WidgetValue value;
   if (value_member->is_number()) {
@@ -272,7 +287,7 @@ Response Api::put_widget(const Request& request, std::string_view id) const {
     return error(400, "\"value\" must be a number, a text or true/false");
   }
 
-  WriteOutcome outcome = state_.write(std::string(id), std::move(value), version_member->get<std::string>());
+  WriteOutcome outcome = state_.write(std::string(id), std::move(value), *version);
   using Kind = WriteOutcome::Kind;
   switch (outcome.kind) {
     case Kind::Written:
@@ -312,17 +327,13 @@ Response step_error(int status, const StepOutcome& outcome) {
 }  // namespace
 
 Response Api::history_step(const Request& request, std::string_view action) const {
-  const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
-  if (body.is_discarded()) return error(400, "the request body is not JSON");
-  if (!body.is_object()) return error(400, "the request body must be a JSON object");
-  const auto version_member = body.find("version");
-  if (version_member == body.end() || !version_member->is_string()) {
-    return error(400, "the request body has no \"version\" text");
-  }
-  const std::string& version = version_member->get_ref<const std::string&>();
-  StepOutcome outcome = action == "revert" ? state_.revert(version)
-                        : action == "undo" ? state_.step(Direction::Undo, version)
-                                           : state_.step(Direction::Redo, version);
+  const auto parsed = object_body(request);
+  if (!parsed) return parsed.error();
+  const std::string* version = version_text(*parsed);
+  if (version == nullptr) return no_version();
+  StepOutcome outcome = action == "revert" ? state_.revert(*version)
+                        : action == "undo" ? state_.step(Direction::Undo, *version)
+                                           : state_.step(Direction::Redo, *version);
   using Kind = StepOutcome::Kind;
   switch (outcome.kind) {
     case Kind::Written:

@@ -20,7 +20,7 @@ its exports; its imports become constants taken from the modules before it:
 That is the whole module language the page uses: named imports, namespace
 imports, and exported function, const and class declarations. Anything else
 (default exports, export lists, re-exports, `export let`, dynamic import(),
-import.meta, import cycles, bare specifiers) stops the build with a message
+import.meta, import cycles, imports by package name) stops the build with a message
 naming the file, rather than making a script that behaves otherwise than
 the modules do.
 """
@@ -62,10 +62,10 @@ def parse(web_dir, path, text):
     where = os.path.relpath(path, web_dir)
     module = Module(path)
     for m in IMPORT.finditer(text):
-        spec = m.group(2)
-        if not spec.startswith(("./", "../")):
-            raise BundleError("%s: import of %r: only relative paths to the page's own modules" % (where, spec))
-        target = os.path.normpath(os.path.join(os.path.dirname(path), spec))
+        source = m.group(2)
+        if not source.startswith(("./", "../")):
+            raise BundleError("%s: import of %r: only relative paths to the page's own modules" % (where, source))
+        target = os.path.normpath(os.path.join(os.path.dirname(path), source))
         module.imports.append((m.group(0), target, m.group(1)))
     rest = IMPORT.sub("", text)
     if ANY_IMPORT.search(rest):
